@@ -1,0 +1,23 @@
+// A nested if: the inner test is made only when the outer test holds.
+#include <iostream>
+
+#include "console_title.h"
+
+int main()
+{
+    SetConsoleTitleA("example.com");
+
+    int a = 100;
+    int b = 200;
+
+    if (a == 100) {
+        if (b == 200) {
+            std::cout << "Value of a is 100 and b is 200" << std::endl;
+        }
+    }
+
+    std::cout << "Exact value of a is : " << a << std::endl;
+    std::cout << "Exact value of b is : " << b << std::endl;
+
+    return 0;
+}
