@@ -1,0 +1,72 @@
+// The program in a real terminal: the title it sets and what reaches the screen.
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "expected.h"
+#include "process.h"
+#include "tmux.h"
+
+namespace nested_if_test {
+namespace {
+
+const std::string program = NESTED_IF_PROGRAM;
+const std::string tmux_binary = NESTED_IF_TMUX;
+
+std::vector<std::string> pane_env()
+{
+    const char *path = std::getenv("PATH");
+    return {"PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"), "TERM=xterm-256color"};
+}
+
+struct TerminalCase {
+    const char *name;
+    const char *redirect; // appended to the command line, run in the terminal's own directory
+    int exit_status;
+    bool lines_on_screen;
+    bool lines_in_file;
+    const char *also_on_screen;
+};
+
+void PrintTo(const TerminalCase &c, std::ostream *os) { *os << c.name; }
+
+class InTerminal : public testing::TestWithParam<TerminalCase> {
+protected:
+    void SetUp() override
+    {
+        if (tmux_binary.empty()) {
+            GTEST_SKIP() << "tmux was not found when the build was configured";
+        }
+    }
+};
+
+TEST_P(InTerminal, SetsTheTitleAndWritesOnlyToStdout)
+{
+    const TerminalCase &c = GetParam();
+    Terminal terminal(tmux_binary, pane_env());
+    EXPECT_EQ(terminal.run(shell_quote(program) + " " + c.redirect), c.exit_status);
+    EXPECT_EQ(terminal.title(), "example.com");
+
+    const std::string screen = terminal.screen();
+    for (const std::string &line : program_lines) {
+        EXPECT_EQ(screen.find(line) != std::string::npos, c.lines_on_screen) << line << "\n" << screen;
+    }
+    // The title goes into the terminal's state, never onto its screen.
+    EXPECT_EQ(screen.find("example.com"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(c.also_on_screen), std::string::npos) << screen;
+    if (c.lines_in_file) {
+        EXPECT_EQ(read_file(terminal.dir().file("out")), joined(program_lines, "\n"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InTerminal,
+    testing::Values(TerminalCase{"stdout_on_screen", "", 0, true, false, ""},
+                    TerminalCase{"stdout_to_a_file", "> out", 0, false, true, ""},
+                    TerminalCase{"stdout_closed", ">&-", 1, false, false,
+                                 "nested_if: cannot write to standard output: Bad file descriptor"}),
+    [](const testing::TestParamInfo<TerminalCase> &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace nested_if_test

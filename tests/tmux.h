@@ -1,0 +1,41 @@
+// A real terminal for a test: a private tmux server with one pane that runs a
+// shell command and stays on screen after it ends.
+#ifndef NESTED_IF_TESTS_TMUX_H
+#define NESTED_IF_TESTS_TMUX_H
+
+#include <string>
+#include <vector>
+
+#include "process.h"
+
+namespace nested_if_test {
+
+// Quotes a word for sh.
+std::string shell_quote(const std::string &word);
+
+class Terminal {
+public:
+    // tmux is the path of the tmux binary; env is what the pane's command gets.
+    Terminal(std::string tmux, const std::vector<std::string> &env);
+    ~Terminal();
+    Terminal(const Terminal &) = delete;
+    Terminal &operator=(const Terminal &) = delete;
+
+    // Runs a sh command line in the pane, in dir(), and waits until it has
+    // ended; returns its exit status.
+    int run(const std::string &command);
+    std::string title() const;
+    std::string screen() const; // the scrollback too
+    const TempDir &dir() const { return dir_; }
+
+private:
+    std::string tmux(const std::vector<std::string> &args) const;
+
+    TempDir dir_;
+    std::string tmux_;
+    std::vector<std::string> env_;
+};
+
+} // namespace nested_if_test
+
+#endif
