@@ -100,16 +100,18 @@ struct TitleCase {
     const char *shown; // what the terminal is told to show
 };
 
-void PrintTo(const TitleCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const TitleCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class Title : public testing::TestWithParam<TitleCase> {};
 
 TEST_P(Title, ReachesTheTerminalWithoutControlCharacters)
 {
     const TitleCase &c = GetParam();
-    const Seen seen = in_child(true, [&](int fd) {
-        report(fd, std::to_string(SetConsoleTitleA(c.title)));
-    });
+    const Seen seen =
+        in_child(true, [&](int fd) { report(fd, std::to_string(SetConsoleTitleA(c.title))); });
     EXPECT_EQ(seen.terminal, std::string("\033]0;") + c.shown + "\a");
     EXPECT_NE(seen.report, "0") << "reported failure";
     EXPECT_EQ(seen.streams, "");
@@ -117,29 +119,28 @@ TEST_P(Title, ReachesTheTerminalWithoutControlCharacters)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Title,
-    testing::Values(
-        TitleCase{"plain", "example.com", "example.com"},
-        TitleCase{"empty", "", ""},
-        TitleCase{"escape_sequence", "a\033]0;evil\033\\b", "a]0;evil\\b"},
-        TitleCase{"bel", "a\ab\a", "ab"},
-        TitleCase{"newline_and_return", "a\nb\r\n", "ab"},
-        TitleCase{"tab_and_delete", "a\tb\x7f", "ab"},
-        TitleCase{"c1_controls_in_utf8", "a\xc2\x9c" "b\xc2\x9b" "c\xc2\x80", "abc"},
-        TitleCase{"other_utf8_kept", "caf\xc3\xa9 \xd0\x9f\xc2\xa0!", "caf\xc3\xa9 \xd0\x9f\xc2\xa0!"}),
+    testing::Values(TitleCase{"plain", "example.com", "example.com"}, TitleCase{"empty", "", ""},
+                    TitleCase{"escape_sequence", "a\033]0;evil\033\\b", "a]0;evil\\b"},
+                    TitleCase{"bel", "a\ab\a", "ab"},
+                    TitleCase{"newline_and_return", "a\nb\r\n", "ab"},
+                    TitleCase{"tab_and_delete", "a\tb\x7f", "ab"},
+                    TitleCase{"c1_controls_in_utf8", "a\302\234b\302\233c\302\200", "abc"},
+                    TitleCase{"other_utf8_kept", "caf\xc3\xa9 \xd0\x9f\xc2\xa0!",
+                              "caf\xc3\xa9 \xd0\x9f\xc2\xa0!"}),
     [](const testing::TestParamInfo<TitleCase> &info) { return std::string(info.param.name); });
 
 TEST(TitleWithoutTerminal, FailsAndWritesNothing)
 {
-    const Seen seen = in_child(false, [](int fd) {
-        report(fd, std::to_string(SetConsoleTitleA("example.com")));
-    });
+    const Seen seen = in_child(
+        false, [](int fd) { report(fd, std::to_string(SetConsoleTitleA("example.com"))); });
     EXPECT_EQ(seen.report, "0");
     EXPECT_EQ(seen.streams, "");
 }
 
 TEST(TitleWithoutTerminal, NullTitleFails)
 {
-    const Seen seen = in_child(true, [](int fd) { report(fd, std::to_string(SetConsoleTitleA(nullptr))); });
+    const Seen seen =
+        in_child(true, [](int fd) { report(fd, std::to_string(SetConsoleTitleA(nullptr))); });
     EXPECT_EQ(seen.report, "0");
     EXPECT_EQ(seen.terminal, "");
 }

@@ -14,8 +14,8 @@ inline std::string value_line(char name, long long value)
     return std::string("Exact value of ") + name + " is : " + std::to_string(value);
 }
 
-inline const std::vector<std::string> program_lines = {
-    confirmation_line, value_line('a', 100), value_line('b', 200)};
+inline const std::vector<std::string> program_lines = {confirmation_line, value_line('a', 100),
+                                                       value_line('b', 200)};
 
 inline std::string joined(const std::vector<std::string> &lines, const std::string &line_end)
 {

@@ -29,7 +29,10 @@ struct StartCase {
     std::function<void(Launch &)> setup;
 };
 
-void PrintTo(const StartCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const StartCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class StartedAnyWay : public testing::TestWithParam<StartCase> {};
 
@@ -55,13 +58,22 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StartedAnyWay,
     testing::Values(
         StartCase{"one_argument", [](Launch &l) { add_args(l, {"x"}); }},
-        StartCase{"options", [](Launch &l) { add_args(l, {"--help", "-v", "--version"}); }},
+        StartCase{"options",
+                  [](Launch &l) {
+                      add_args(l, {"--help", "-v", "--version"});
+                  }},
         StartCase{"empty_argument", [](Launch &l) { add_args(l, {""}); }},
-        StartCase{"spaces_and_quotes", [](Launch &l) { add_args(l, {"a b", "'\"", "100 200"}); }},
+        StartCase{"spaces_and_quotes",
+                  [](Launch &l) {
+                      add_args(l, {"a b", "'\"", "100 200"});
+                  }},
         StartCase{"control_and_non_ascii",
-                  [](Launch &l) { add_args(l, {"\x1b]0;x\a", "\xc3\xa9t\xc3\xa9", "\xff"}); }},
-        StartCase{"many_long_arguments",
-                  [](Launch &l) { add_args(l, std::vector<std::string>(500, std::string(1000, 'x'))); }},
+                  [](Launch &l) {
+                      add_args(l, {"\x1b]0;x\a", "\xc3\xa9t\xc3\xa9", "\xff"});
+                  }},
+        StartCase{
+            "many_long_arguments",
+            [](Launch &l) { add_args(l, std::vector<std::string>(500, std::string(1000, 'x'))); }},
         StartCase{"empty_environment", [](Launch &l) { l.env = std::vector<std::string>{}; }},
         StartCase{"odd_environment",
                   [](Launch &l) {
@@ -103,7 +115,10 @@ struct Variant {
     const char *path;
 };
 
-void PrintTo(const Variant &v, std::ostream *os) { *os << "a = " << v.a << ", b = " << v.b; }
+void PrintTo(const Variant &v, std::ostream *os)
+{
+    *os << "a = " << v.a << ", b = " << v.b;
+}
 
 const Variant variants[] = {
 #include "variants.inc"

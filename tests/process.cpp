@@ -127,9 +127,15 @@ void collect(int out_fd, bool out_records, int err_fd, Result &result)
 
 } // namespace
 
-bool Result::exited() const { return WIFEXITED(wait_status); }
+bool Result::exited() const
+{
+    return WIFEXITED(wait_status);
+}
 
-int Result::exit_code() const { return exited() ? WEXITSTATUS(wait_status) : -1; }
+int Result::exit_code() const
+{
+    return exited() ? WEXITSTATUS(wait_status) : -1;
+}
 
 std::string Result::how_it_ended() const
 {
@@ -161,7 +167,8 @@ Result run(const Launch &launch)
         break;
     }
     case Output::file:
-        out_write.fd = ::open(launch.out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        out_write.fd =
+            ::open(launch.out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         break;
     case Output::full_device:
         out_write.fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);

@@ -22,13 +22,13 @@ enum class Output {
 struct Launch {
     explicit Launch(std::vector<std::string> command) : argv(std::move(command)) {}
 
-    std::vector<std::string> argv;                // argv[0] is the program
-    std::optional<std::vector<std::string>> env;  // nullopt: the test's own
+    std::vector<std::string> argv;               // argv[0] is the program
+    std::optional<std::vector<std::string>> env; // nullopt: the test's own
     Output out = Output::pipe;
-    std::string out_file;                         // for Output::file
+    std::string out_file; // for Output::file
     bool err_closed = false;
     bool in_closed = false;
-    bool new_session = false;                     // no controlling terminal
+    bool new_session = false; // no controlling terminal
 };
 
 struct Result {
@@ -48,7 +48,7 @@ std::string read_file(const std::string &path);
 
 // A fresh directory, removed again with what it holds.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir &) = delete;
@@ -56,7 +56,7 @@ public:
     const std::string &path() const { return path_; }
     std::string file(const std::string &name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 

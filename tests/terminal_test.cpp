@@ -29,10 +29,13 @@ struct TerminalCase {
     const char *also_on_screen;
 };
 
-void PrintTo(const TerminalCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const TerminalCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class InTerminal : public testing::TestWithParam<TerminalCase> {
-protected:
+  protected:
     void SetUp() override
     {
         if (tmux_binary.empty()) {
@@ -50,7 +53,8 @@ TEST_P(InTerminal, SetsTheTitleAndWritesOnlyToStdout)
 
     const std::string screen = terminal.screen();
     for (const std::string &line : program_lines) {
-        EXPECT_EQ(screen.find(line) != std::string::npos, c.lines_on_screen) << line << "\n" << screen;
+        EXPECT_EQ(screen.find(line) != std::string::npos, c.lines_on_screen) << line << "\n"
+                                                                             << screen;
     }
     // The title goes into the terminal's state, never onto its screen.
     EXPECT_EQ(screen.find("example.com"), std::string::npos) << screen;
@@ -64,8 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, InTerminal,
     testing::Values(TerminalCase{"stdout_on_screen", "", 0, true, false, ""},
                     TerminalCase{"stdout_to_a_file", "> out", 0, false, true, ""},
-                    TerminalCase{"stdout_closed", ">&-", 1, false, false,
-                                 "nested_if: cannot write to standard output: Bad file descriptor"}),
+                    TerminalCase{
+                        "stdout_closed", ">&-", 1, false, false,
+                        "nested_if: cannot write to standard output: Bad file descriptor"}),
     [](const testing::TestParamInfo<TerminalCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace nested_if_test {
 
@@ -16,10 +17,10 @@ std::string shell_quote(const std::string &word)
     return quoted + "'";
 }
 
-Terminal::Terminal(std::string tmux, const std::vector<std::string> &env)
-    : tmux_(std::move(tmux)), env_(env)
+Terminal::Terminal(std::string tmux, std::vector<std::string> env)
+    : tmux_(std::move(tmux)), env_(std::move(env))
 {
-    // Keeps the pane, its screen and its exit status once the command ends.
+    // Keeps the pane and its screen once the command ends.
     std::ofstream(dir_.file("tmux.conf")) << "set -g remain-on-exit on\n"
                                           << "set -g history-limit 1000\n";
     env_.push_back("HOME=" + dir_.path());
@@ -76,6 +77,9 @@ std::string Terminal::title() const
     return title;
 }
 
-std::string Terminal::screen() const { return tmux({"capture-pane", "-p", "-S", "-", "-E", "-"}); }
+std::string Terminal::screen() const
+{
+    return tmux({"capture-pane", "-p", "-S", "-", "-E", "-"});
+}
 
 } // namespace nested_if_test

@@ -14,9 +14,9 @@ namespace nested_if_test {
 std::string shell_quote(const std::string &word);
 
 class Terminal {
-public:
+  public:
     // tmux is the path of the tmux binary; env is what the pane's command gets.
-    Terminal(std::string tmux, const std::vector<std::string> &env);
+    Terminal(std::string tmux, std::vector<std::string> env);
     ~Terminal();
     Terminal(const Terminal &) = delete;
     Terminal &operator=(const Terminal &) = delete;
@@ -28,7 +28,7 @@ public:
     std::string screen() const; // the scrollback too
     const TempDir &dir() const { return dir_; }
 
-private:
+  private:
     std::string tmux(const std::vector<std::string> &args) const;
 
     TempDir dir_;

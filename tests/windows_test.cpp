@@ -27,7 +27,8 @@ std::vector<std::string> wine_env()
 {
     const char *path = std::getenv("PATH");
     return {"PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
-            "WINEPREFIX=" NESTED_IF_WINE_PREFIX, "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="};
+            "WINEPREFIX=" NESTED_IF_WINE_PREFIX, "WINEDEBUG=-all",
+            "WINEDLLOVERRIDES=mscoree,mshtml="};
 }
 
 Launch under_wine(const std::vector<std::string> &args = {})
@@ -39,7 +40,7 @@ Launch under_wine(const std::vector<std::string> &args = {})
 }
 
 class UnderWine : public testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         if (!skip_reason.empty()) {
@@ -90,8 +91,7 @@ TEST_P(WindowsArguments, WriteTheSame86BytesWithCrLf)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowsArguments,
-                         testing::Values(std::vector<std::string>{},
-                                         std::vector<std::string>{"x"},
+                         testing::Values(std::vector<std::string>{}, std::vector<std::string>{"x"},
                                          std::vector<std::string>{"--help", "/?", "-v"},
                                          std::vector<std::string>{"a b", "", "\"quoted\""}));
 
@@ -108,7 +108,10 @@ struct WindowsFailure {
     const char *diagnostic;
 };
 
-void PrintTo(const WindowsFailure &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const WindowsFailure &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class WindowsWriteFailure : public UnderWine, public testing::WithParamInterface<WindowsFailure> {};
 
@@ -132,7 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
                        "nested_if: cannot write to standard output: No space left on device\r\n"},
         WindowsFailure{"stdout_closed", Output::closed,
                        "nested_if: cannot write to standard output: Bad file descriptor\r\n"}),
-    [](const testing::TestParamInfo<WindowsFailure> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<WindowsFailure> &info) {
+        return std::string(info.param.name);
+    });
 
 struct WindowsTerminalCase {
     const char *name;
@@ -140,11 +145,14 @@ struct WindowsTerminalCase {
     bool lines_on_screen;
 };
 
-void PrintTo(const WindowsTerminalCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const WindowsTerminalCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class WindowsInTerminal : public UnderWine,
                           public testing::WithParamInterface<WindowsTerminalCase> {
-protected:
+  protected:
     void SetUp() override
     {
         UnderWine::SetUp();
@@ -166,18 +174,20 @@ TEST_P(WindowsInTerminal, SetsTheConsoleTitle)
 
     const std::string screen = terminal.screen();
     for (const std::string &line : program_lines) {
-        EXPECT_EQ(screen.find(line) != std::string::npos, c.lines_on_screen) << line << "\n" << screen;
+        EXPECT_EQ(screen.find(line) != std::string::npos, c.lines_on_screen) << line << "\n"
+                                                                             << screen;
     }
     if (!c.lines_on_screen) {
         EXPECT_EQ(read_file(terminal.dir().file("out")), windows_output);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WindowsInTerminal,
-    testing::Values(WindowsTerminalCase{"stdout_on_screen", "", true},
-                    WindowsTerminalCase{"stdout_to_a_file", "> out", false}),
-    [](const testing::TestParamInfo<WindowsTerminalCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WindowsInTerminal,
+                         testing::Values(WindowsTerminalCase{"stdout_on_screen", "", true},
+                                         WindowsTerminalCase{"stdout_to_a_file", "> out", false}),
+                         [](const testing::TestParamInfo<WindowsTerminalCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace nested_if_test

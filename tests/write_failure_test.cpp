@@ -17,7 +17,10 @@ struct FailureCase {
     const char *diagnostic; // expected on stderr, when it is open
 };
 
-void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const FailureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class WriteFailure : public testing::TestWithParam<FailureCase> {};
 
