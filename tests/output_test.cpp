@@ -36,7 +36,9 @@ void PrintTo(const StartCase &c, std::ostream *os)
 
 class StartedAnyWay : public testing::TestWithParam<StartCase> {};
 
-// Nothing the program is started with changes what it writes.
+// Nothing the program is started with changes what it writes. Each case runs
+// with no controlling terminal, so the title cannot be set; the tests in a
+// real terminal cover the other side.
 TEST_P(StartedAnyWay, WritesTheSameLinesAndExitsZero)
 {
     TempDir dir;
@@ -81,14 +83,12 @@ INSTANTIATE_TEST_SUITE_P(
                                                        "COLUMNS=-1", "PATH="};
                   }},
         StartCase{"stdin_closed", [](Launch &l) { l.in_closed = true; }},
-        StartCase{"no_controlling_terminal", [](Launch &l) { l.new_session = true; }},
         StartCase{"stdout_to_a_file", [](Launch &l) { l.out = Output::file; }},
         StartCase{"everything_at_once",
                   [](Launch &l) {
                       add_args(l, {"--", "x"});
                       l.env = std::vector<std::string>{};
                       l.in_closed = true;
-                      l.new_session = true;
                       l.out = Output::file;
                   }}),
     [](const testing::TestParamInfo<StartCase> &info) { return std::string(info.param.name); });

@@ -28,7 +28,9 @@ struct Launch {
     std::string out_file; // for Output::file
     bool err_closed = false;
     bool in_closed = false;
-    bool new_session = false; // no controlling terminal
+    // In a session of its own, as under setsid: no controlling terminal, so
+    // that a test run from a terminal leaves that terminal's title alone.
+    bool new_session = true;
 };
 
 struct Result {
