@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -218,6 +219,12 @@ Result run(const Launch &launch)
         result.out = read_file(launch.out_file);
     }
     return result;
+}
+
+std::string path_entry()
+{
+    const char *path = std::getenv("PATH");
+    return "PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin");
 }
 
 std::string read_file(const std::string &path)

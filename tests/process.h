@@ -46,6 +46,9 @@ struct Result {
 
 Result run(const Launch &launch);
 
+// "PATH=..." as the test itself has it, for an environment built from nothing.
+std::string path_entry();
+
 std::string read_file(const std::string &path);
 
 // A fresh directory, removed again with what it holds.

@@ -1,5 +1,4 @@
 // The program in a real terminal: the title it sets and what reaches the screen.
-#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -13,12 +12,6 @@ namespace {
 
 const std::string program = NESTED_IF_PROGRAM;
 const std::string tmux_binary = NESTED_IF_TMUX;
-
-std::vector<std::string> pane_env()
-{
-    const char *path = std::getenv("PATH");
-    return {"PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"), "TERM=xterm-256color"};
-}
 
 struct TerminalCase {
     const char *name;
@@ -47,7 +40,7 @@ class InTerminal : public testing::TestWithParam<TerminalCase> {
 TEST_P(InTerminal, SetsTheTitleAndWritesOnlyToStdout)
 {
     const TerminalCase &c = GetParam();
-    Terminal terminal(tmux_binary, pane_env());
+    Terminal terminal(tmux_binary);
     EXPECT_EQ(terminal.run(shell_quote(program) + " " + c.redirect), c.exit_status);
     EXPECT_EQ(terminal.title(), "example.com");
 

@@ -23,8 +23,10 @@ Terminal::Terminal(std::string tmux, std::vector<std::string> env)
     // Keeps the pane and its screen once the command ends.
     std::ofstream(dir_.file("tmux.conf")) << "set -g remain-on-exit on\n"
                                           << "set -g history-limit 1000\n";
+    env_.push_back(path_entry());
     env_.push_back("HOME=" + dir_.path());
     env_.push_back("SHELL=/bin/sh");
+    env_.push_back("TERM=xterm-256color");
 }
 
 Terminal::~Terminal()

@@ -15,8 +15,9 @@ std::string shell_quote(const std::string &word);
 
 class Terminal {
   public:
-    // tmux is the path of the tmux binary; env is what the pane's command gets.
-    Terminal(std::string tmux, std::vector<std::string> env);
+    // tmux is the path of the tmux binary; env is what the pane's command gets
+    // besides PATH, HOME, SHELL and TERM.
+    explicit Terminal(std::string tmux, std::vector<std::string> env = {});
     ~Terminal();
     Terminal(const Terminal &) = delete;
     Terminal &operator=(const Terminal &) = delete;

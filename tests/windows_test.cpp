@@ -1,6 +1,5 @@
 // The 32-bit Windows program, run under Wine: the same lines with CR LF line
 // ends, the same exit statuses, and the console title in a real terminal.
-#include <cstdlib>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,19 +22,16 @@ const std::string tmux_binary = NESTED_IF_TMUX;
 // Standard output and standard error are in text mode on Windows.
 const std::string windows_output = joined(program_lines, "\r\n");
 
-std::vector<std::string> wine_env()
-{
-    const char *path = std::getenv("PATH");
-    return {"PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
-            "WINEPREFIX=" NESTED_IF_WINE_PREFIX, "WINEDEBUG=-all",
-            "WINEDLLOVERRIDES=mscoree,mshtml="};
-}
+// Besides PATH: the build tree's own prefix, and no messages from Wine itself.
+const std::vector<std::string> wine_settings = {
+    "WINEPREFIX=" NESTED_IF_WINE_PREFIX, "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="};
 
 Launch under_wine(const std::vector<std::string> &args = {})
 {
     Launch launch({wine, program});
     launch.argv.insert(launch.argv.end(), args.begin(), args.end());
-    launch.env = wine_env();
+    launch.env = wine_settings;
+    launch.env->push_back(path_entry());
     return launch;
 }
 
@@ -165,9 +161,7 @@ class WindowsInTerminal : public UnderWine,
 TEST_P(WindowsInTerminal, SetsTheConsoleTitle)
 {
     const WindowsTerminalCase &c = GetParam();
-    std::vector<std::string> env = wine_env();
-    env.emplace_back("TERM=xterm-256color");
-    Terminal terminal(tmux_binary, env);
+    Terminal terminal(tmux_binary, wine_settings);
 
     EXPECT_EQ(terminal.run(shell_quote(wine) + " " + shell_quote(program) + " " + c.redirect), 0);
     EXPECT_EQ(terminal.title(), "example.com");
