@@ -70,13 +70,22 @@ TEST(WindowsExecutable, IsASelfContainedPe32ConsoleProgram)
     EXPECT_EQ(dlls, (std::set<std::string>{"KERNEL32.dll", "msvcrt.dll"}));
 }
 
-class WindowsArguments : public UnderWine,
-                         public testing::WithParamInterface<std::vector<std::string>> {};
+struct ArgumentsCase {
+    const char *name;
+    std::vector<std::string> args;
+};
+
+void PrintTo(const ArgumentsCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WindowsArguments : public UnderWine, public testing::WithParamInterface<ArgumentsCase> {};
 
 TEST_P(WindowsArguments, WriteTheSame86BytesWithCrLf)
 {
     TempDir dir;
-    Launch launch = under_wine(GetParam());
+    Launch launch = under_wine(GetParam().args);
     launch.out = Output::file;
     launch.out_file = dir.file("out");
     const Result r = run(launch);
@@ -86,15 +95,18 @@ TEST_P(WindowsArguments, WriteTheSame86BytesWithCrLf)
     EXPECT_EQ(r.exit_code(), 0) << r.how_it_ended();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WindowsArguments,
-                         testing::Values(std::vector<std::string>{}, std::vector<std::string>{"x"},
-                                         std::vector<std::string>{"--help", "/?", "-v"},
-                                         std::vector<std::string>{"a b", "", "\"quoted\""}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowsArguments,
+    testing::Values(ArgumentsCase{"no_arguments", {}}, ArgumentsCase{"one_argument", {"x"}},
+                    ArgumentsCase{"options", {"--help", "/?", "-v"}},
+                    ArgumentsCase{"spaces_and_quotes", {"a b", "", "\"quoted\""}}),
+    [](const testing::TestParamInfo<ArgumentsCase> &info) { return std::string(info.param.name); });
 
-TEST_F(UnderWine, WritesEachLineOnAPipe)
+TEST_F(UnderWine, WritesTheSameBytesToAPipe)
 {
     const Result r = run(under_wine());
     EXPECT_EQ(r.out, windows_output);
+    EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_code(), 0) << r.how_it_ended();
 }
 
