@@ -29,7 +29,6 @@ namespace {
 struct Fd {
     int fd = -1;
     Fd() = default;
-    explicit Fd(int value) : fd(value) {}
     Fd(const Fd &) = delete;
     Fd &operator=(const Fd &) = delete;
     ~Fd() { reset(); }

@@ -47,11 +47,8 @@ class UnderWine : public testing::Test {
 
 // A console program for 32-bit x86 that needs no DLL beyond those of every
 // Windows install: the C++ and GCC runtimes are linked in.
-TEST(WindowsExecutable, IsASelfContainedPe32ConsoleProgram)
+TEST_F(UnderWine, ExeIsASelfContainedPe32ConsoleProgram)
 {
-    if (!skip_reason.empty()) {
-        GTEST_SKIP() << skip_reason;
-    }
     const Result r = run(Launch({NESTED_IF_MINGW_OBJDUMP, "-p", program}));
     ASSERT_EQ(r.exit_code(), 0) << r.err;
     EXPECT_NE(r.out.find("file format pei-i386"), std::string::npos);
