@@ -20,9 +20,8 @@ std::string shell_quote(const std::string &word)
 Terminal::Terminal(std::string tmux, std::vector<std::string> env)
     : tmux_(std::move(tmux)), env_(std::move(env))
 {
-    // Keeps the pane and its screen once the command ends.
-    std::ofstream(dir_.file("tmux.conf")) << "set -g remain-on-exit on\n"
-                                          << "set -g history-limit 1000\n";
+    // A config of our own, so that no ~/.tmux.conf applies.
+    std::ofstream(dir_.file("tmux.conf")) << "set -g history-limit 1000\n";
     env_.push_back(path_entry());
     env_.push_back("HOME=" + dir_.path());
     env_.push_back("SHELL=/bin/sh");
@@ -50,20 +49,31 @@ std::string Terminal::tmux(const std::vector<std::string> &args) const
     return r.out;
 }
 
+namespace {
+
+// What the pane's shell writes to the terminal once the command has ended; no
+// command under test writes it.
+const std::string end_mark = "[nested_if_test: the command has ended]";
+
+} // namespace
+
 int Terminal::run(const std::string &command)
 {
-    // tmux does not always learn the exit status of a process that ends at
-    // once, so the shell in the pane writes it down.
+    // tmux forgets what it has not yet read from a pane's terminal when the
+    // pane's process ends, so a dead pane proves nothing. The shell instead
+    // writes a mark after the command's output and stays alive: once the mark
+    // is on the screen, tmux has read everything before it, the title too.
+    // The command's exit status goes to a file on the way.
     const std::string status_file = dir_.file("exit_status");
     tmux({"new-session", "-d", "-x", "100", "-y", "20", "-c", dir_.path(),
-          command + "; echo $? > " + shell_quote(status_file)});
-    // The pane is dead once tmux has read its terminal to the end, so by then
-    // every title and line the command wrote has been seen. This is a bounded
-    // wait, not a measure of speed.
+          command + "; echo $? > " + shell_quote(status_file) + "; echo " + shell_quote(end_mark) +
+              "; exec sleep 86400"});
+    // A bounded wait, not a measure of speed.
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (tmux({"display-message", "-p", "#{pane_dead}"}) != "1\n") {
+    while (capture().find(end_mark) == std::string::npos) {
         if (std::chrono::steady_clock::now() > give_up) {
-            throw std::runtime_error("the command in the terminal did not end: " + command);
+            throw std::runtime_error("the command in the terminal did not end: " + command + "\n" +
+                                     capture());
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -79,9 +89,15 @@ std::string Terminal::title() const
     return title;
 }
 
-std::string Terminal::screen() const
+std::string Terminal::capture() const
 {
     return tmux({"capture-pane", "-p", "-S", "-", "-E", "-"});
+}
+
+std::string Terminal::screen() const
+{
+    const std::string all = capture();
+    return all.substr(0, all.find(end_mark));
 }
 
 } // namespace nested_if_test

@@ -26,11 +26,12 @@ class Terminal {
     // ended; returns its exit status.
     int run(const std::string &command);
     std::string title() const;
-    std::string screen() const; // the scrollback too
+    std::string screen() const; // what the command left on it, the scrollback too
     const TempDir &dir() const { return dir_; }
 
   private:
     std::string tmux(const std::vector<std::string> &args) const;
+    std::string capture() const;
 
     TempDir dir_;
     std::string tmux_;
