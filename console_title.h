@@ -11,10 +11,16 @@
 #endif
 #include <windows.h>
 #else
+#include <string>
+
 // Sets the title of the controlling terminal. Returns non-zero on success and
-// 0 on failure, as the Windows call does; with no controlling terminal it
-// writes nothing and returns 0. Control characters in the title are dropped.
+// 0 on failure, as the Windows call does. It writes nothing, and returns 0,
+// with no controlling terminal, from a background job, or when the terminal
+// cannot take the title at once. Control characters in the title are dropped.
 int SetConsoleTitleA(const char *title);
+
+// The title as it is sent to the terminal: without control characters.
+std::string printable_title(const char *title);
 #endif
 
 #endif

@@ -6,7 +6,7 @@
 #include <string>
 
 #include <fcntl.h>
-#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -66,6 +66,8 @@ template <typename Body> Seen in_child(bool with_terminal, Body body)
         }
         ::dup2(streams[1], STDOUT_FILENO);
         ::dup2(streams[1], STDERR_FILENO);
+        // A call that hangs ends the child, and so fails the test, not the suite.
+        ::alarm(5);
         body(report[1]);
         ::_exit(0);
     }
@@ -73,7 +75,8 @@ template <typename Body> Seen in_child(bool with_terminal, Body body)
     ::close(report[1]);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child ended with " << status;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "child ended with wait status " << status;
 
     Seen seen;
     seen.streams = drain(streams[0]);
@@ -105,29 +108,112 @@ void PrintTo(const TitleCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class Title : public testing::TestWithParam<TitleCase> {};
+class PrintableTitle : public testing::TestWithParam<TitleCase> {};
 
-TEST_P(Title, ReachesTheTerminalWithoutControlCharacters)
+TEST_P(PrintableTitle, DropsControlCharacters)
 {
-    const TitleCase &c = GetParam();
-    const Seen seen =
-        in_child(true, [&](int fd) { report(fd, std::to_string(SetConsoleTitleA(c.title))); });
-    EXPECT_EQ(seen.terminal, std::string("\033]0;") + c.shown + "\a");
-    EXPECT_NE(seen.report, "0") << "reported failure";
-    EXPECT_EQ(seen.streams, "");
+    EXPECT_EQ(printable_title(GetParam().title), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Title,
+    Cases, PrintableTitle,
     testing::Values(TitleCase{"plain", "example.com", "example.com"}, TitleCase{"empty", "", ""},
                     TitleCase{"escape_sequence", "a\033]0;evil\033\\b", "a]0;evil\\b"},
                     TitleCase{"bel", "a\ab\a", "ab"},
                     TitleCase{"newline_and_return", "a\nb\r\n", "ab"},
                     TitleCase{"tab_and_delete", "a\tb\x7f", "ab"},
                     TitleCase{"c1_controls_in_utf8", "a\302\234b\302\233c\302\200", "abc"},
+                    TitleCase{"lone_c2_at_the_end", "a\302", "a\302"},
                     TitleCase{"other_utf8_kept", "caf\xc3\xa9 \xd0\x9f\xc2\xa0!",
                               "caf\xc3\xa9 \xd0\x9f\xc2\xa0!"}),
     [](const testing::TestParamInfo<TitleCase> &info) { return std::string(info.param.name); });
+
+TEST(Title, ReachesTheTerminalAsOneSequence)
+{
+    const Seen seen = in_child(true, [](int fd) {
+        report(fd, std::to_string(SetConsoleTitleA("example.com\033]0;evil\a")));
+    });
+    EXPECT_EQ(seen.terminal, "\033]0;example.com]0;evil\a");
+    EXPECT_NE(seen.report, "0") << "reported failure";
+    EXPECT_EQ(seen.streams, "");
+}
+
+int open_terminal()
+{
+    return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+}
+
+// Each sets up, in the child, a terminal that cannot take the title now, then
+// sets the title and reports its result.
+struct BusyCase {
+    const char *name;
+    void (*set_title_on_busy_terminal)(int report_fd);
+};
+
+void PrintTo(const BusyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+void stopped_by_xoff(int report_fd)
+{
+    ::tcflow(open_terminal(), TCOOFF);
+    report(report_fd, std::to_string(SetConsoleTitleA("example.com")));
+}
+
+void buffer_full(int report_fd)
+{
+    const int tty = open_terminal();
+    ::fcntl(tty, F_SETFL, O_NONBLOCK);
+    const std::string chunk(4096, 'x');
+    while (::write(tty, chunk.data(), chunk.size()) > 0) {
+    }
+    while (::write(tty, "x", 1) > 0) {
+    }
+    report(report_fd, std::to_string(SetConsoleTitleA("example.com")));
+}
+
+// Under `stty tostop` a background process that writes to the terminal is
+// stopped; the report says so rather than leave the test waiting.
+void background_job(int report_fd)
+{
+    const int tty = open_terminal();
+    termios modes{};
+    ::tcgetattr(tty, &modes);
+    modes.c_lflag |= TOSTOP;
+    ::tcsetattr(tty, TCSANOW, &modes);
+    const pid_t job = ::fork();
+    if (job == 0) {
+        ::setpgid(0, 0);
+        report(report_fd, std::to_string(SetConsoleTitleA("example.com")));
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(job, &status, WUNTRACED);
+    if (WIFSTOPPED(status)) {
+        report(report_fd, "stopped");
+        ::kill(job, SIGKILL);
+        ::waitpid(job, &status, 0);
+    }
+}
+
+class BusyTerminal : public testing::TestWithParam<BusyCase> {};
+
+TEST_P(BusyTerminal, IsLeftAloneAndTheCallFails)
+{
+    const Seen seen = in_child(true, GetParam().set_title_on_busy_terminal);
+    EXPECT_EQ(seen.report, "0");
+    EXPECT_EQ(seen.terminal.find('\033'), std::string::npos) << "a title reached the terminal";
+    EXPECT_EQ(seen.streams, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BusyTerminal,
+                         testing::Values(BusyCase{"stopped_by_xoff", stopped_by_xoff},
+                                         BusyCase{"buffer_full", buffer_full},
+                                         BusyCase{"background_job", background_job}),
+                         [](const testing::TestParamInfo<BusyCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(TitleWithoutTerminal, FailsAndWritesNothing)
 {

@@ -55,14 +55,15 @@ TEST_P(SystemCalls, AreOneOpenOfTheTerminalAndOneWritePerLine)
     launch.env = GetParam().env;
     const Result r = run(launch);
     ASSERT_EQ(r.exit_code(), 0) << r.how_it_ended() << "\n" << r.err;
-    EXPECT_EQ(lines_of(read_file(log)),
-              (std::vector<std::string>{
-                  R"(openat(AT_FDCWD, "/dev/tty", O_WRONLY|O_NOCTTY|O_CLOEXEC) = -1 ENXIO )"
-                  R"((No such device or address))",
-                  R"(write(1, "Value of a is 100 and b is 200\n", 31) = 31)",
-                  R"(write(1, "Exact value of a is : 100\n", 26) = 26)",
-                  R"(write(1, "Exact value of b is : 200\n", 26) = 26)",
-              }));
+    EXPECT_EQ(
+        lines_of(read_file(log)),
+        (std::vector<std::string>{
+            R"(openat(AT_FDCWD, "/dev/tty", O_WRONLY|O_NOCTTY|O_NONBLOCK|O_CLOEXEC) = -1 ENXIO )"
+            R"((No such device or address))",
+            R"(write(1, "Value of a is 100 and b is 200\n", 31) = 31)",
+            R"(write(1, "Exact value of a is : 100\n", 26) = 26)",
+            R"(write(1, "Exact value of b is : 200\n", 26) = 26)",
+        }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Environments, SystemCalls,

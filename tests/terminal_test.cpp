@@ -66,5 +66,38 @@ INSTANTIATE_TEST_SUITE_P(
                         "nested_if: cannot write to standard output: Bad file descriptor"}),
     [](const testing::TestParamInfo<TerminalCase> &info) { return std::string(info.param.name); });
 
+// The title is optional: a terminal that will not take it now never holds the
+// program up. Each run has stdout on a file, so the terminal is not needed.
+class TitleNeverHoldsUp : public InTerminal {};
+
+// Under `stty tostop` a background job that writes to the terminal is stopped
+// by SIGTTOU, so the job leaves the terminal alone.
+TEST_F(TitleNeverHoldsUp, ABackgroundJob)
+{
+    Terminal terminal(tmux_binary);
+    EXPECT_EQ(terminal.run("set -m; stty tostop; " + shell_quote(program) + " > out & wait $!"), 0)
+        << terminal.screen();
+    EXPECT_EQ(read_file(terminal.dir().file("out")), joined(program_lines, "\n"));
+    EXPECT_NE(terminal.title(), "example.com");
+}
+
+// A terminal stopped with XOFF (Ctrl-S) takes no output until Ctrl-Q. The title
+// is skipped, not left half-written: after Ctrl-Q the screen goes on as usual.
+TEST_F(TitleNeverHoldsUp, ATerminalStoppedWithXoff)
+{
+    Terminal terminal(tmux_binary);
+    // The program starts once the terminal is stopped: when a dot written to
+    // it is still not taken after a second.
+    terminal.start("while timeout 1 printf .; do sleep 0.05; done; " + shell_quote(program) +
+                   " > out");
+    terminal.send_keys("C-s");
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_EQ(read_file(terminal.dir().file("out")), joined(program_lines, "\n"));
+
+    terminal.send_keys("C-q");
+    EXPECT_EQ(terminal.wait(), 0);
+    EXPECT_NE(terminal.title(), "example.com");
+}
+
 } // namespace
 } // namespace nested_if_test

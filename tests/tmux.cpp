@@ -1,6 +1,7 @@
 #include "tmux.h"
 
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
@@ -55,29 +56,67 @@ namespace {
 // command under test writes it.
 const std::string end_mark = "[nested_if_test: the command has ended]";
 
+// Waits until done() holds, or throws what() after a bounded wait: a test that
+// catches a hang must not hang itself.
+void wait_until(const std::function<bool()> &done, std::chrono::seconds limit,
+                const std::function<std::string()> &what)
+{
+    const auto give_up = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > give_up) {
+            throw std::runtime_error(what());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 } // namespace
 
-int Terminal::run(const std::string &command)
+void Terminal::start(const std::string &command)
 {
     // tmux forgets what it has not yet read from a pane's terminal when the
     // pane's process ends, so a dead pane proves nothing. The shell instead
     // writes a mark after the command's output and stays alive: once the mark
     // is on the screen, tmux has read everything before it, the title too.
     // The command's exit status goes to a file on the way.
-    const std::string status_file = dir_.file("exit_status");
+    command_ = command;
     tmux({"new-session", "-d", "-x", "100", "-y", "20", "-c", dir_.path(),
-          command + "; echo $? > " + shell_quote(status_file) + "; echo " + shell_quote(end_mark) +
-              "; exec sleep 86400"});
-    // A bounded wait, not a measure of speed.
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (capture().find(end_mark) == std::string::npos) {
-        if (std::chrono::steady_clock::now() > give_up) {
-            throw std::runtime_error("the command in the terminal did not end: " + command + "\n" +
-                                     capture());
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return std::stoi(read_file(status_file));
+          command + "; echo $? > " + shell_quote(status_file()) + "; echo " +
+              shell_quote(end_mark) + "; exec sleep 86400"});
+}
+
+int Terminal::wait() const
+{
+    wait_until([this] { return capture().find(end_mark) != std::string::npos; },
+               std::chrono::seconds(30),
+               [this] {
+                   return "the command in the terminal did not end: " + command_ + "\n" + capture();
+               });
+    return exit_status();
+}
+
+int Terminal::run(const std::string &command)
+{
+    start(command);
+    return wait();
+}
+
+int Terminal::exit_status() const
+{
+    // The shell writes the status and its newline in one go.
+    const auto written = [this] {
+        std::ifstream in(status_file());
+        std::string line;
+        return std::getline(in, line) && !in.eof();
+    };
+    wait_until(written, std::chrono::seconds(5),
+               [this] { return "the command in the terminal did not end in time: " + command_; });
+    return std::stoi(read_file(status_file()));
+}
+
+void Terminal::send_keys(const std::string &keys) const
+{
+    tmux({"send-keys", keys});
 }
 
 std::string Terminal::title() const

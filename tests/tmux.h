@@ -25,6 +25,15 @@ class Terminal {
     // Runs a sh command line in the pane, in dir(), and waits until it has
     // ended; returns its exit status.
     int run(const std::string &command);
+    // The two halves of run(), for a test that acts on the terminal while the
+    // command runs.
+    void start(const std::string &command);
+    int wait() const;
+    // The command's exit status once it has ended, even while the terminal
+    // shows nothing more (stopped with XOFF). Throws when it has not ended
+    // within a few seconds.
+    int exit_status() const;
+    void send_keys(const std::string &keys) const;
     std::string title() const;
     std::string screen() const; // what the command left on it, the scrollback too
     const TempDir &dir() const { return dir_; }
@@ -32,10 +41,12 @@ class Terminal {
   private:
     std::string tmux(const std::vector<std::string> &args) const;
     std::string capture() const;
+    std::string status_file() const { return dir_.file("exit_status"); }
 
     TempDir dir_;
     std::string tmux_;
     std::vector<std::string> env_;
+    std::string command_;
 };
 
 } // namespace nested_if_test

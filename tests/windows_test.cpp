@@ -1,5 +1,6 @@
 // The 32-bit Windows program, run under Wine: the same lines with CR LF line
 // ends, the same exit statuses, and the console title in a real terminal.
+#include <cctype>
 #include <set>
 #include <sstream>
 #include <string>
@@ -110,7 +111,7 @@ TEST_F(UnderWine, WritesTheSameBytesToAPipe)
 struct WindowsFailure {
     const char *name;
     Output out;
-    const char *diagnostic;
+    const char *word; // of the system's own text, which Wine words otherwise than Windows
 };
 
 void PrintTo(const WindowsFailure &c, std::ostream *os)
@@ -118,11 +119,19 @@ void PrintTo(const WindowsFailure &c, std::ostream *os)
     *os << c.name;
 }
 
+std::string lower(std::string text)
+{
+    for (char &c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
 class WindowsWriteFailure : public UnderWine, public testing::WithParamInterface<WindowsFailure> {};
 
 // With stderr open only: with both stdout and stderr closed, Wine puts
 // descriptors of its own on 1 and 2, and the program no longer sees closed
-// streams.
+// streams. The reason is the system's, not the C runtime's EINVAL.
 TEST_P(WindowsWriteFailure, ExitsOneWithOneDiagnosticLine)
 {
     Launch launch = under_wine();
@@ -130,19 +139,23 @@ TEST_P(WindowsWriteFailure, ExitsOneWithOneDiagnosticLine)
     const Result r = run(launch);
     ASSERT_TRUE(r.exited()) << r.how_it_ended();
     EXPECT_EQ(r.exit_code(), 1);
-    EXPECT_EQ(r.err, GetParam().diagnostic);
+    const std::string prefix = "nested_if: cannot write to standard output: ";
+    ASSERT_EQ(r.err.rfind(prefix, 0), 0U) << r.err;
+    const std::string why = r.err.substr(prefix.size());
+    EXPECT_NE(lower(why).find(GetParam().word), std::string::npos) << why;
+    EXPECT_EQ(why.find("Invalid argument"), std::string::npos) << why;
+    EXPECT_EQ(why.find('\n'), why.size() - 1) << "not one line ended with CR LF: " << why;
+    EXPECT_EQ(why.find('\r'), why.size() - 2) << "not one line ended with CR LF: " << why;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WindowsWriteFailure,
-    testing::Values(
-        WindowsFailure{"full_device", Output::full_device,
-                       "nested_if: cannot write to standard output: No space left on device\r\n"},
-        WindowsFailure{"stdout_closed", Output::closed,
-                       "nested_if: cannot write to standard output: Bad file descriptor\r\n"}),
-    [](const testing::TestParamInfo<WindowsFailure> &info) {
-        return std::string(info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, WindowsWriteFailure,
+                         testing::Values(WindowsFailure{"full_device", Output::full_device, "disk"},
+                                         WindowsFailure{"stdout_closed", Output::closed, "handle"},
+                                         WindowsFailure{"broken_pipe", Output::broken_pipe,
+                                                        "pipe"}),
+                         [](const testing::TestParamInfo<WindowsFailure> &info) {
+                             return std::string(info.param.name);
+                         });
 
 struct WindowsTerminalCase {
     const char *name;
