@@ -2,8 +2,14 @@
 # libraries, as on a system without them installed: configure must say so in
 # one line and link the runtime shared, and the program must still work.
 # Usage: cmake -DSOURCE=dir -DWORK=dir -DCXX=compiler -DGENERATOR=name
-#              [-DSETSID=setsid] -P static_fallback_test.cmake
-cmake_minimum_required(VERSION 3.20)
+#              -DSETSID=setsid -P static_fallback_test.cmake
+cmake_minimum_required(VERSION 3.21)
+
+# Run from a terminal, the program would set that terminal's title.
+if(NOT SETSID)
+    message(NOTICE "skipped: setsid was not found when the build was configured")
+    return()
+endif()
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -35,7 +41,7 @@ if(NOT err STREQUAL notice)
 endif()
 
 execute_process(
-    COMMAND "${CMAKE_COMMAND}" --build "${WORK}/build" --target nested_if
+    COMMAND "${CMAKE_COMMAND}" --build "${WORK}/build" --config Release
     RESULT_VARIABLE result
     OUTPUT_VARIABLE out
     ERROR_VARIABLE err)
@@ -43,10 +49,8 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "build failed:\n${out}${err}")
 endif()
 
-# With no controlling terminal where setsid is found, so that a test run from
-# a terminal leaves that terminal's title alone.
 execute_process(
-    COMMAND ${SETSID} "${WORK}/build/nested_if"
+    COMMAND "${SETSID}" "${WORK}/build/Release/nested_if"
     RESULT_VARIABLE result
     OUTPUT_VARIABLE out
     ERROR_VARIABLE err)

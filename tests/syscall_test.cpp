@@ -46,9 +46,7 @@ class SystemCalls : public testing::TestWithParam<EnvCase> {};
 // tried: no other file is opened and nothing is read.
 TEST_P(SystemCalls, AreOneOpenOfTheTerminalAndOneWritePerLine)
 {
-    if (strace.empty()) {
-        GTEST_SKIP() << "strace was not found";
-    }
+    NESTED_IF_SKIP_UNLESS(!strace.empty(), NESTED_IF_NOT_FOUND("strace"));
     TempDir dir;
     const std::string log = dir.file("strace.log");
     Launch launch({strace, "-qq", "-e", "signal=none", "-e", io_calls, "-o", log, program});

@@ -31,9 +31,7 @@ class InTerminal : public testing::TestWithParam<TerminalCase> {
   protected:
     void SetUp() override
     {
-        if (tmux_binary.empty()) {
-            GTEST_SKIP() << "tmux was not found when the build was configured";
-        }
+        NESTED_IF_SKIP_UNLESS(!tmux_binary.empty(), NESTED_IF_NOT_FOUND("tmux"));
     }
 };
 

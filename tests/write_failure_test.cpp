@@ -1,6 +1,8 @@
 // When stdout cannot be written, the program says so on stderr and exits 1.
+#include <cctype>
 #include <string>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "process.h"
@@ -9,12 +11,27 @@ namespace nested_if_test {
 namespace {
 
 const std::string program = NESTED_IF_PROGRAM;
+const std::string prefix = "nested_if: cannot write to standard output: ";
+
+// One line: the prefix, the reason and the line end, and nothing else.
+MATCHER_P(IsTheDiagnosticFor, reason_matcher, "")
+{
+    if (arg.rfind(prefix, 0) != 0 || arg.size() < prefix.size() + line_end.size() ||
+        arg.find('\n') != arg.size() - 1 ||
+        arg.compare(arg.size() - line_end.size(), line_end.size(), line_end) != 0) {
+        *result_listener << "is not one diagnostic line";
+        return false;
+    }
+    const std::string reason =
+        arg.substr(prefix.size(), arg.size() - prefix.size() - line_end.size());
+    return testing::ExplainMatchResult(reason_matcher, reason, result_listener);
+}
 
 struct FailureCase {
     const char *name;
     Output out;
     bool err_closed;
-    const char *diagnostic; // expected on stderr, when it is open
+    testing::Matcher<std::string> reason; // on stderr, when it is open
 };
 
 void PrintTo(const FailureCase &c, std::ostream *os)
@@ -33,22 +50,53 @@ TEST_P(WriteFailure, ExitsOneWithOneDiagnosticLine)
     const Result r = run(launch);
     ASSERT_TRUE(r.exited()) << r.how_it_ended();
     EXPECT_EQ(r.exit_code(), 1);
-    EXPECT_EQ(r.err, c.err_closed ? "" : c.diagnostic);
+    if (c.err_closed) {
+        EXPECT_EQ(r.err, "");
+    } else {
+        EXPECT_THAT(r.err, IsTheDiagnosticFor(c.reason));
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WriteFailure,
-    testing::Values(
-        FailureCase{"full_device", Output::full_device, false,
-                    "nested_if: cannot write to standard output: No space left on device\n"},
-        FailureCase{"full_device_stderr_closed", Output::full_device, true, ""},
-        FailureCase{"stdout_closed", Output::closed, false,
-                    "nested_if: cannot write to standard output: Bad file descriptor\n"},
-        FailureCase{"stdout_closed_stderr_closed", Output::closed, true, ""},
-        FailureCase{"broken_pipe", Output::broken_pipe, false,
-                    "nested_if: cannot write to standard output: Broken pipe\n"},
-        FailureCase{"broken_pipe_stderr_closed", Output::broken_pipe, true, ""}),
-    [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+#ifdef _WIN32
+std::string lower(std::string text)
+{
+    for (char &c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+// The system's own words, where the C runtime would say "Invalid argument".
+// Wine words them otherwise than Windows ("Pipe not connected" against "The
+// pipe is being closed"), so one word of them is checked.
+testing::Matcher<std::string> reason_names(const std::string &word)
+{
+    return testing::ResultOf(lower, testing::HasSubstr(word));
+}
+
+const FailureCase failures[] = {
+    // The C runtime finds no handle behind its descriptor, without asking the system.
+    {"stdout_not_there", Output::closed, false, testing::Eq("Bad file descriptor")},
+    {"stdout_not_there_stderr_not_there", Output::closed, true, testing::_},
+    {"broken_pipe", Output::broken_pipe, false, reason_names("pipe")},
+    {"broken_pipe_stderr_not_there", Output::broken_pipe, true, testing::_},
+};
+#else
+// The C library's words for errno.
+const FailureCase failures[] = {
+    {"full_device", Output::full_device, false, testing::Eq("No space left on device")},
+    {"full_device_stderr_closed", Output::full_device, true, testing::_},
+    {"stdout_closed", Output::closed, false, testing::Eq("Bad file descriptor")},
+    {"stdout_closed_stderr_closed", Output::closed, true, testing::_},
+    {"broken_pipe", Output::broken_pipe, false, testing::Eq("Broken pipe")},
+    {"broken_pipe_stderr_closed", Output::broken_pipe, true, testing::_},
+};
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriteFailure, testing::ValuesIn(failures),
+                         [](const testing::TestParamInfo<FailureCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace nested_if_test

@@ -165,10 +165,14 @@ void buffer_full(int report_fd)
 {
     const int tty = open_terminal();
     ::fcntl(tty, F_SETFL, O_NONBLOCK);
+    // The kernel moves what was written on to the other side's buffer in the
+    // background, which makes room again: full is when a while later none is.
     const std::string chunk(4096, 'x');
-    while (::write(tty, chunk.data(), chunk.size()) > 0) {
-    }
-    while (::write(tty, "x", 1) > 0) {
+    for (bool took = true; took; ::usleep(20000)) {
+        took = false;
+        while (::write(tty, chunk.data(), chunk.size()) > 0 || ::write(tty, "x", 1) > 0) {
+            took = true;
+        }
     }
     report(report_fd, std::to_string(SetConsoleTitleA("example.com")));
 }

@@ -1,0 +1,53 @@
+# GoogleTest for the tests: the installed one where it works with this
+# toolchain, and otherwise built from source with the project's own compiler
+# and standard library. The source is a pinned release, fetched once; to build
+# offline, FETCHCONTENT_SOURCE_DIR_GOOGLETEST names a local copy of it, and
+# Debian's libgtest-dev has one in /usr/src/googletest, used when nothing else
+# is named. Either way the tests link GTest::gmock.
+include(CheckCXXSourceCompiles)
+include(CMakePushCheckState)
+include(FetchContent)
+# What is fetched gets the time of its extraction, so that a new release rebuilds.
+if(POLICY CMP0135)
+    cmake_policy(SET CMP0135 NEW)
+endif()
+
+find_package(GTest QUIET)
+if(TARGET GTest::gmock)
+    # An installed GoogleTest built for another standard library (libstdc++
+    # against libc++) or another target fails to link.
+    cmake_push_check_state(RESET)
+    set(CMAKE_REQUIRED_LIBRARIES GTest::gmock GTest::gtest_main)
+    check_cxx_source_compiles([[
+        #include <string>
+        #include <gmock/gmock.h>
+        TEST(Installed, Links) { EXPECT_THAT(std::string("a"), testing::HasSubstr("a")); }
+    ]] NESTED_IF_INSTALLED_GOOGLETEST_LINKS)
+    cmake_pop_check_state()
+endif()
+
+if(NOT NESTED_IF_INSTALLED_GOOGLETEST_LINKS)
+    if(NOT DEFINED FETCHCONTENT_SOURCE_DIR_GOOGLETEST AND EXISTS /usr/src/googletest/CMakeLists.txt)
+        set(FETCHCONTENT_SOURCE_DIR_GOOGLETEST /usr/src/googletest CACHE PATH
+            "A local copy of the GoogleTest sources, used instead of fetching them")
+    endif()
+    if(FETCHCONTENT_SOURCE_DIR_GOOGLETEST)
+        message(STATUS "GoogleTest: building it from ${FETCHCONTENT_SOURCE_DIR_GOOGLETEST}")
+    else()
+        message(NOTICE "GoogleTest: fetching release 1.12.1; offline, install GoogleTest "
+            "(Debian: libgtest-dev) or pass -DFETCHCONTENT_SOURCE_DIR_GOOGLETEST=<its sources>")
+    endif()
+    FetchContent_Declare(googletest
+        URL https://github.com/google/googletest/archive/refs/tags/release-1.12.1.tar.gz
+        URL_HASH SHA256=81964fe578e9bd7c94dfdb09c8e4d6e6759e19967e397dbea48d1c10e45d0df2)
+    # Its options, set here as plain variables, win over their defaults.
+    set(CMAKE_POLICY_DEFAULT_CMP0077 NEW)
+    set(INSTALL_GTEST OFF)
+    # Its runtime library must match the program's on MSVC.
+    if(NESTED_IF_STATIC_RUNTIME)
+        set(gtest_force_shared_crt OFF)
+    else()
+        set(gtest_force_shared_crt ON)
+    endif()
+    FetchContent_MakeAvailable(googletest)
+endif()

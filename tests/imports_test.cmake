@@ -1,0 +1,18 @@
+# The Windows program is a 32-bit console program that needs no DLL beyond
+# those of every Windows install: its C++ and GCC runtimes are linked in.
+# Usage: cmake -DOBJDUMP=objdump -DPROGRAM=nested_if.exe -P imports_test.cmake
+execute_process(COMMAND "${OBJDUMP}" -p "${PROGRAM}" RESULT_VARIABLE result OUTPUT_VARIABLE headers)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "objdump -p ${PROGRAM} failed: ${result}")
+endif()
+foreach(expected IN ITEMS "file format pei-i386" "(PE32)" "(Windows CUI)")
+    string(FIND "${headers}" "${expected}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "${PROGRAM} is not marked ${expected}")
+    endif()
+endforeach()
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
+list(SORT imports)
+if(NOT imports STREQUAL "DLL Name: KERNEL32.dll;DLL Name: msvcrt.dll")
+    message(FATAL_ERROR "${PROGRAM} should import KERNEL32.dll and msvcrt.dll only, not ${imports}")
+endif()

@@ -1,0 +1,271 @@
+// The process layer on Windows: CreateProcessW with inheritable handles, and
+// a thread that reads stderr while stdout is read.
+#include "process.h"
+
+#include <atomic>
+#include <cstdio>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace nested_if_test {
+
+namespace {
+
+[[noreturn]] void fail(const std::string &what)
+{
+    throw std::runtime_error(what + " failed, error " + std::to_string(GetLastError()));
+}
+
+std::wstring widen(const std::string &utf8)
+{
+    if (utf8.empty()) {
+        return {};
+    }
+    const int size =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+    return wide;
+}
+
+class Handle {
+  public:
+    Handle() = default;
+    explicit Handle(HANDLE h) : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
+    Handle(Handle &&other) noexcept : h_(std::exchange(other.h_, nullptr)) {}
+    Handle &operator=(Handle &&other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            h_ = std::exchange(other.h_, nullptr);
+        }
+        return *this;
+    }
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+    ~Handle() { reset(); }
+    HANDLE get() const { return h_; }
+    HANDLE *out()
+    {
+        reset();
+        return &h_;
+    }
+    void reset()
+    {
+        if (h_ != nullptr) {
+            CloseHandle(h_);
+        }
+        h_ = nullptr;
+    }
+
+  private:
+    HANDLE h_ = nullptr;
+};
+
+SECURITY_ATTRIBUTES inheritable()
+{
+    SECURITY_ATTRIBUTES attributes{};
+    attributes.nLength = sizeof attributes;
+    attributes.bInheritHandle = TRUE;
+    return attributes;
+}
+
+// A pipe whose write end the child inherits.
+void make_pipe(Handle &read_end, Handle &write_end)
+{
+    SECURITY_ATTRIBUTES attributes = inheritable();
+    if (!CreatePipe(read_end.out(), write_end.out(), &attributes, 0) ||
+        !SetHandleInformation(read_end.get(), HANDLE_FLAG_INHERIT, 0)) {
+        fail("CreatePipe");
+    }
+}
+
+// A message-mode named pipe: each WriteFile of the child arrives as one
+// message, which one ReadFile returns whole.
+void make_message_pipe(Handle &read_end, Handle &write_end)
+{
+    static std::atomic<int> count{0};
+    const std::wstring name = L"\\\\.\\pipe\\nested_if_test." +
+                              std::to_wstring(GetCurrentProcessId()) + L"." +
+                              std::to_wstring(count++);
+    read_end = Handle(CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND,
+                                       PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, 1, 0,
+                                       65536, 0, nullptr));
+    if (read_end.get() == nullptr) {
+        fail("CreateNamedPipeW");
+    }
+    SECURITY_ATTRIBUTES attributes = inheritable();
+    write_end = Handle(CreateFileW(name.c_str(), GENERIC_WRITE, 0, &attributes, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (write_end.get() == nullptr) {
+        fail("CreateFileW of the pipe");
+    }
+}
+
+Handle open_for_child(const std::string &path, DWORD access, DWORD creation)
+{
+    SECURITY_ATTRIBUTES attributes = inheritable();
+    Handle file(CreateFileW(widen(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            &attributes, creation, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.get() == nullptr) {
+        fail("CreateFileW of " + path);
+    }
+    return file;
+}
+
+// The command line that the child's C runtime splits back into argv.
+std::wstring quoted(const std::wstring &arg)
+{
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+        return arg;
+    }
+    std::wstring text = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes are literal unless a quote follows them.
+        text.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        text += c;
+    }
+    text.append(backslashes * 2, L'\\');
+    return text + L"\"";
+}
+
+std::wstring command_line(const std::vector<std::string> &argv)
+{
+    std::wstring line;
+    for (const std::string &arg : argv) {
+        line += (line.empty() ? L"" : L" ") + quoted(widen(arg));
+    }
+    return line;
+}
+
+std::wstring environment_block(const std::vector<std::string> &env)
+{
+    std::wstring block;
+    for (const std::string &entry : env) {
+        block += widen(entry) + L'\0';
+    }
+    // An empty block is still ended by two NULs.
+    return block + (env.empty() ? std::wstring(2, L'\0') : std::wstring(1, L'\0'));
+}
+
+// Reads until the writer has gone; in message mode, one message a read.
+void read_all(HANDLE from, std::string &all, std::vector<std::string> *messages)
+{
+    std::string buffer(65536, '\0');
+    for (;;) {
+        DWORD n = 0;
+        const BOOL ok =
+            ReadFile(from, buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr);
+        if (!ok && GetLastError() != ERROR_MORE_DATA) {
+            return; // ERROR_BROKEN_PIPE: the child and its handles are gone
+        }
+        if (n == 0 && ok) {
+            continue; // a zero-length message
+        }
+        all.append(buffer.data(), n);
+        if (messages != nullptr) {
+            messages->emplace_back(buffer.data(), n);
+        }
+    }
+}
+
+} // namespace
+
+Result run(const Launch &launch)
+{
+    Handle out_read;
+    Handle out_write;
+    switch (launch.out) {
+    case Output::pipe:
+    case Output::broken_pipe:
+        make_pipe(out_read, out_write);
+        break;
+    case Output::records:
+        make_message_pipe(out_read, out_write);
+        break;
+    case Output::file:
+        out_write = open_for_child(launch.out_file, GENERIC_WRITE, CREATE_ALWAYS);
+        break;
+    case Output::closed:
+        break;
+    }
+    if (launch.out == Output::broken_pipe) {
+        out_read.reset();
+    }
+    Handle err_read;
+    Handle err_write;
+    if (!launch.err_closed) {
+        make_pipe(err_read, err_write);
+    }
+    Handle in;
+    if (!launch.in_closed) {
+        in = open_for_child("NUL", GENERIC_READ, OPEN_EXISTING);
+    }
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in.get();
+    startup.hStdOutput = out_write.get();
+    startup.hStdError = err_write.get();
+
+    std::wstring line = command_line(launch.argv);
+    std::wstring env;
+    if (launch.env) {
+        env = environment_block(*launch.env);
+    }
+    PROCESS_INFORMATION child{};
+    if (!CreateProcessW(widen(launch.argv.at(0)).c_str(), line.data(), nullptr, nullptr, TRUE,
+                        CREATE_UNICODE_ENVIRONMENT, launch.env ? env.data() : nullptr, nullptr,
+                        &startup, &child)) {
+        fail("CreateProcessW of " + launch.argv.at(0));
+    }
+    const Handle process(child.hProcess);
+    const Handle thread(child.hThread);
+    // Only the child holds the write ends now, so the reads end with it.
+    out_write.reset();
+    err_write.reset();
+    in.reset();
+
+    Result result;
+    std::thread err_reader;
+    if (err_read.get() != nullptr) {
+        err_reader = std::thread([&] { read_all(err_read.get(), result.err, nullptr); });
+    }
+    if (out_read.get() != nullptr) {
+        read_all(out_read.get(), result.out,
+                 launch.out == Output::records ? &result.records : nullptr);
+    }
+    if (err_reader.joinable()) {
+        err_reader.join();
+    }
+    WaitForSingleObject(process.get(), INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.get(), &code);
+    result.exit_status = static_cast<int>(code);
+    char ending[32];
+    std::snprintf(ending, sizeof ending, code > 255 ? "exit code 0x%08lx" : "exit status %lu",
+                  static_cast<unsigned long>(code));
+    result.ending = ending;
+    if (launch.out == Output::file) {
+        result.out = read_file(launch.out_file);
+    }
+    return result;
+}
+
+} // namespace nested_if_test
