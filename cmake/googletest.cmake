@@ -3,7 +3,7 @@
 # and standard library. The source is a pinned release, fetched once; to build
 # offline, FETCHCONTENT_SOURCE_DIR_GOOGLETEST names a local copy of it, and
 # Debian's libgtest-dev has one in /usr/src/googletest, used when nothing else
-# is named. Either way the tests link GTest::gmock.
+# is named. Either way the tests link nested_if_googletest.
 include(CheckCXXSourceCompiles)
 include(CMakePushCheckState)
 include(FetchContent)
@@ -26,7 +26,10 @@ if(TARGET GTest::gmock)
     cmake_pop_check_state()
 endif()
 
-if(NOT NESTED_IF_INSTALLED_GOOGLETEST_LINKS)
+add_library(nested_if_googletest INTERFACE)
+if(NESTED_IF_INSTALLED_GOOGLETEST_LINKS)
+    target_link_libraries(nested_if_googletest INTERFACE GTest::gmock GTest::gtest)
+else()
     if(NOT DEFINED FETCHCONTENT_SOURCE_DIR_GOOGLETEST AND EXISTS /usr/src/googletest/CMakeLists.txt)
         set(FETCHCONTENT_SOURCE_DIR_GOOGLETEST /usr/src/googletest CACHE PATH
             "A local copy of the GoogleTest sources, used instead of fetching them")
@@ -50,4 +53,7 @@ if(NOT NESTED_IF_INSTALLED_GOOGLETEST_LINKS)
         set(gtest_force_shared_crt ON)
     endif()
     FetchContent_MakeAvailable(googletest)
+    # By the targets' own names: the installed GoogleTest's imported
+    # GTest:: targets may be there too.
+    target_link_libraries(nested_if_googletest INTERFACE gmock gtest)
 endif()
