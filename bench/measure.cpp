@@ -161,6 +161,7 @@ int main(int argc, char **argv)
     const int peak_runs = 5;
     for (std::size_t i = 0; i < programs.size(); ++i) {
         std::vector<double> peaks;
+        peaks.reserve(peak_runs);
         for (int run = 0; run < peak_runs; ++run) {
             peaks.push_back(static_cast<double>(peak_kib(programs[i], null_fd)));
         }

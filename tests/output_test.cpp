@@ -113,6 +113,7 @@ TEST(Output, WritesEachLineAsSoonAsItEnds)
     launch.out = Output::records;
     const Result r = run(launch);
     std::vector<std::string> expected;
+    expected.reserve(program_lines.size());
     for (const std::string &line : program_lines) {
         expected.push_back(line + line_end);
     }

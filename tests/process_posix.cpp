@@ -51,6 +51,7 @@ void make_pipe(Fd &read_end, Fd &write_end)
 std::vector<char *> c_strings(const std::vector<std::string> &strings)
 {
     std::vector<char *> pointers;
+    pointers.reserve(strings.size() + 1);
     for (const std::string &s : strings) {
         pointers.push_back(const_cast<char *>(s.c_str()));
     }
