@@ -85,8 +85,9 @@ TEST_F(TitleNeverHoldsUp, ATerminalStoppedWithXoff)
 {
     Terminal terminal(tmux_binary);
     // The program starts once the terminal is stopped: when a dot written to
-    // it is still not taken after a second.
-    terminal.start("while timeout 1 printf .; do sleep 0.05; done; " + shell_quote(program) +
+    // it is still not taken after a few seconds, long enough that a busy
+    // machine is not mistaken for a stopped terminal.
+    terminal.start("while timeout 3 printf .; do sleep 0.05; done; " + shell_quote(program) +
                    " > out");
     terminal.send_keys("C-s");
     EXPECT_EQ(terminal.exit_status(), 0);

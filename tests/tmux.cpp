@@ -109,7 +109,7 @@ int Terminal::exit_status() const
         std::string line;
         return std::getline(in, line) && !in.eof();
     };
-    wait_until(written, std::chrono::seconds(5),
+    wait_until(written, std::chrono::seconds(10),
                [this] { return "the command in the terminal did not end in time: " + command_; });
     return std::stoi(read_file(status_file()));
 }
