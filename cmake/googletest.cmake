@@ -43,10 +43,11 @@ else()
     FetchContent_Declare(googletest
         URL https://github.com/google/googletest/archive/refs/tags/release-1.12.1.tar.gz
         URL_HASH SHA256=81964fe578e9bd7c94dfdb09c8e4d6e6759e19967e397dbea48d1c10e45d0df2)
-    # Its options, set here as plain variables, win over their defaults.
+    # Its options, set here as plain variables, win over their defaults, and
+    # on MSVC it takes the runtime library the program is built with.
     set(CMAKE_POLICY_DEFAULT_CMP0077 NEW)
+    set(CMAKE_POLICY_DEFAULT_CMP0091 NEW)
     set(INSTALL_GTEST OFF)
-    # Its runtime library must match the program's on MSVC.
     if(NESTED_IF_STATIC_RUNTIME)
         set(gtest_force_shared_crt OFF)
     else()
