@@ -2,8 +2,8 @@
 # toolchain, and otherwise built from source with the project's own compiler
 # and standard library. The source is a pinned release, fetched once; to build
 # offline, FETCHCONTENT_SOURCE_DIR_GOOGLETEST names a local copy of it, and
-# Debian's libgtest-dev has one in /usr/src/googletest, used when nothing else
-# is named. Either way the tests link nested_if_googletest.
+# Debian's googletest package puts one in /usr/src/googletest, used when
+# nothing else is named. Either way the tests link nested_if_googletest.
 include(CheckCXXSourceCompiles)
 include(CMakePushCheckState)
 include(FetchContent)
@@ -37,8 +37,8 @@ else()
     if(FETCHCONTENT_SOURCE_DIR_GOOGLETEST)
         message(STATUS "GoogleTest: building it from ${FETCHCONTENT_SOURCE_DIR_GOOGLETEST}")
     else()
-        message(NOTICE "GoogleTest: fetching release 1.12.1; offline, install GoogleTest "
-            "(Debian: libgtest-dev) or pass -DFETCHCONTENT_SOURCE_DIR_GOOGLETEST=<its sources>")
+        message(NOTICE "GoogleTest: fetching release 1.12.1; offline, install its sources "
+            "(Debian: googletest) or pass -DFETCHCONTENT_SOURCE_DIR_GOOGLETEST=<a copy of them>")
     endif()
     FetchContent_Declare(googletest
         URL https://github.com/google/googletest/archive/refs/tags/release-1.12.1.tar.gz
