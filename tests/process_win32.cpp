@@ -16,7 +16,8 @@ namespace {
 
 [[noreturn]] void fail(const std::string &what)
 {
-    throw std::runtime_error(what + " failed, error " + std::to_string(GetLastError()));
+    const DWORD error = GetLastError(); // before anything else can change it
+    throw std::runtime_error(what + " failed, error " + std::to_string(error));
 }
 
 std::wstring widen(const std::string &utf8)
