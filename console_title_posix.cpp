@@ -1,23 +1,18 @@
 // The console title on POSIX systems: the terminal's "set window title"
-// control sequence (OSC 0 ... BEL), written to the controlling terminal so that
-// it never mixes with what the program writes to stdout or stderr.
-//
-// The title is optional, so it never holds the program up:
-// - a background job leaves the terminal alone, as it would be stopped by
-//   SIGTTOU under `stty tostop`;
-// - the terminal is opened non-blocking: one stopped with XOFF, or whose
-//   buffer is full because nobody reads it, takes nothing and the title is
-//   skipped.
-// A sequence must never be left half-written: the terminal would take what
-// the program writes next as part of the title. It goes out in one write(),
-// which on a pty is all or nothing for a sequence this short (the kernel
-// hands out pty buffer space in 256-byte units). Where a terminal does take a
-// part, the rest follows at once, with a short bounded wait for room.
+// control sequence, written to the controlling terminal so that it never
+// mixes with what the program writes to stdout or stderr. The title is
+// optional, so it never holds the program up; docs/design.md says what that
+// means case by case, and what the code below guarantees.
 #include "console_title.h"
+#include "console_title_posix.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
 
 #include <fcntl.h>
@@ -26,16 +21,29 @@
 
 namespace {
 
-// How long the rest of a partly taken sequence may wait for the terminal.
-constexpr int rest_wait_ms = 100;
+// How long the title may wait for a busy terminal: one that another process
+// is writing to right now, or that has taken only part of the sequence. A
+// terminal stopped with XOFF, or never read, costs this once and is skipped.
+constexpr std::chrono::milliseconds busy_wait{100};
+
+// TERM=dumb, or none at all, is a terminal that may show the sequence as text.
+bool terminal_takes_titles()
+{
+    const char *term = std::getenv("TERM");
+    return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+}
 
 bool in_foreground(int tty)
 {
     return ::tcgetpgrp(tty) == ::getpgrp();
 }
 
+// The terminal is open non-blocking, so "busy" is EAGAIN: its buffer is full,
+// output is stopped, or another writer holds it. Only the last goes away at
+// once, so the retries are short naps within busy_wait.
 bool write_all(int fd, const std::string &bytes)
 {
+    const auto give_up = std::chrono::steady_clock::now() + busy_wait;
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -46,14 +54,12 @@ bool write_all(int fd, const std::string &bytes)
         if (n < 0 && errno == EINTR) {
             continue;
         }
-        // Nothing taken yet: skipping the title leaves the screen as it was.
-        if (done == 0 || n == 0 || errno != EAGAIN) {
+        if (n == 0 || errno != EAGAIN || std::chrono::steady_clock::now() >= give_up) {
             return false;
         }
-        pollfd room{fd, POLLOUT, 0};
-        if (::poll(&room, 1, rest_wait_ms) <= 0) {
-            return false;
-        }
+        // A nap, not a wait for POLLOUT: a stopped terminal reports room it
+        // will not take.
+        ::poll(nullptr, 0, 1);
     }
     return true;
 }
@@ -103,8 +109,14 @@ std::string printable_title(const char *title)
 
 int SetConsoleTitleA(const char *title)
 {
-    if (title == nullptr) {
+    if (title == nullptr || !terminal_takes_titles()) {
         return 0;
+    }
+    std::string sequence;
+    try {
+        sequence = "\033]0;" + printable_title(title) + "\a";
+    } catch (const std::bad_alloc &) {
+        return 0; // the lines matter, the title does not
     }
     // Opened afresh and closed again: when the program starts with fd 1
     // closed, the terminal lands on fd 1, and keeping it would send the
@@ -116,7 +128,7 @@ int SetConsoleTitleA(const char *title)
     bool written = false;
     if (in_foreground(tty)) {
         const TtouBlocked ttou;
-        written = write_all(tty, "\033]0;" + printable_title(title) + "\a");
+        written = write_all(tty, sequence);
     }
     ::close(tty);
     return written ? 1 : 0;

@@ -1,10 +1,12 @@
 // Writing its lines is the program's whole job, so a failed write to standard
 // output must not end in exit status 0. main stays the plain lesson: this
-// check runs as the process exits, after main has returned.
+// check runs as the process exits, after main has returned. docs/design.md
+// says what the line looks like where.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <iostream>
 #include <string>
 
@@ -13,6 +15,53 @@
 #endif
 
 namespace {
+
+const char *const prefix = "nested_if: cannot write to standard output";
+
+#ifdef _WIN32
+// The system's own text for its error code, in the system's language, as one
+// line: the text ends with a period and CR LF.
+std::wstring system_text(DWORD code)
+{
+    wchar_t buffer[512] = {};
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, 0, buffer, 512, nullptr);
+    while (length > 0 && std::wcschr(L". \r\n", buffer[length - 1]) != nullptr) {
+        --length;
+    }
+    return std::wstring(buffer, length);
+}
+
+std::wstring widen(const std::string &text, UINT code_page)
+{
+    const int size = MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
+    MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                        size);
+    return wide;
+}
+
+// A console shows UTF-16 as it is, whatever its code page. Anything else gets
+// UTF-8: it holds every language, and the fixed part stays plain ASCII.
+void write_line(const std::wstring &line)
+{
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    if (err != nullptr && err != INVALID_HANDLE_VALUE && GetConsoleMode(err, &mode)) {
+        const std::wstring text = line + L"\r\n";
+        DWORD written = 0;
+        WriteConsoleW(err, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        return;
+    }
+    const int size = WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), utf8.data(), size,
+                        nullptr, nullptr);
+    std::fprintf(stderr, "%s\n", utf8.c_str());
+}
+#endif
 
 // Why a write failed: errno, and on Windows the system's own error code. The
 // C runtime there maps many system errors to EINVAL (a pipe whose reader has
@@ -23,24 +72,22 @@ struct Failure {
     unsigned long system_error = _doserrno;
 #endif
 
-    std::string text() const
+    void report() const
     {
+        const char *c_text = error != 0 ? std::strerror(error) : "";
 #ifdef _WIN32
-        if (system_error != 0) {
-            char buffer[256] = {};
-            DWORD length =
-                FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                               system_error, 0, buffer, sizeof buffer, nullptr);
-            // One line: the system's text ends with a period and CR LF.
-            while (length > 0 && std::strchr(". \r\n", buffer[length - 1]) != nullptr) {
-                --length;
-            }
-            if (length > 0) {
-                return std::string(buffer, length);
-            }
+        std::wstring why = system_error != 0 ? system_text(system_error) : L"";
+        if (why.empty()) {
+            why = widen(c_text, CP_ACP);
+        }
+        write_line(widen(prefix, CP_ACP) + (why.empty() ? L"" : L": " + why));
+#else
+        if (*c_text != '\0') {
+            std::fprintf(stderr, "%s: %s\n", prefix, c_text);
+        } else {
+            std::fprintf(stderr, "%s\n", prefix);
         }
 #endif
-        return error != 0 ? std::strerror(error) : "";
     }
 };
 
@@ -60,12 +107,7 @@ struct StdoutCheck {
         if (std::cout.good() && std::ferror(stdout) == 0) {
             return;
         }
-        const std::string why = failure.text();
-        if (!why.empty()) {
-            std::fprintf(stderr, "nested_if: cannot write to standard output: %s\n", why.c_str());
-        } else {
-            std::fprintf(stderr, "nested_if: cannot write to standard output\n");
-        }
+        failure.report();
         std::_Exit(EXIT_FAILURE);
     }
 };
