@@ -1,10 +1,20 @@
-# Finds the MinGW-w64 compilers for 32-bit Windows (Debian:
-# g++-mingw-w64-i686), for the toolchain file and for a native build that
-# cross-builds the Windows program for its tests. The -posix ones: their C++
-# runtime has the std::thread and std::mutex that the tests use.
-find_program(NESTED_IF_MINGW_CC i686-w64-mingw32-gcc-posix
-    DOC "MinGW-w64 C compiler for 32-bit Windows")
-find_program(NESTED_IF_MINGW_CXX i686-w64-mingw32-g++-posix
-    DOC "MinGW-w64 C++ compiler for 32-bit Windows")
-find_program(NESTED_IF_MINGW_RC i686-w64-mingw32-windres
-    DOC "MinGW-w64 resource compiler for 32-bit Windows")
+# Finds the MinGW-w64 compilers for one Windows target, for its toolchain file
+# and for a native build that cross-builds the Windows program for its tests.
+# The -posix ones: their C++ runtime has the std::thread and std::mutex that
+# the tests use.
+#
+# nested_if_find_mingw(<target>)   with <target> i686-w64-mingw32 (Debian:
+#   g++-mingw-w64-i686) or x86_64-w64-mingw32 (g++-mingw-w64-x86-64). Sets the
+#   cache entries NESTED_IF_MINGW_<target>_CC, _CXX and _RC, and in the
+#   caller's scope mingw_found, true when both compilers were found.
+function(nested_if_find_mingw target)
+    set(prefix NESTED_IF_MINGW_${target})
+    find_program(${prefix}_CC ${target}-gcc-posix DOC "MinGW-w64 C compiler for ${target}")
+    find_program(${prefix}_CXX ${target}-g++-posix DOC "MinGW-w64 C++ compiler for ${target}")
+    find_program(${prefix}_RC ${target}-windres DOC "MinGW-w64 resource compiler for ${target}")
+    if(${prefix}_CC AND ${prefix}_CXX)
+        set(mingw_found TRUE PARENT_SCOPE)
+    else()
+        set(mingw_found FALSE PARENT_SCOPE)
+    endif()
+endfunction()

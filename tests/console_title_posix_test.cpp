@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "console_title.h"
+#include "console_title_posix.h"
+#include "harness/process.h"
 
 namespace {
 
@@ -34,25 +38,40 @@ std::string drain(int fd)
     return bytes;
 }
 
-// Runs body in a child process of its own session, whose controlling terminal
-// is a fresh pty (or none), with stdout and stderr on a pipe. body writes its
-// report to the descriptor it is given.
-template <typename Body> Seen in_child(bool with_terminal, Body body)
+bool make_pipe(std::array<int, 2> &fds)
 {
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+    return ::pipe(fds.data()) == 0 && ::fcntl(fds[0], F_SETFD, FD_CLOEXEC) == 0 &&
+           ::fcntl(fds[1], F_SETFD, FD_CLOEXEC) == 0;
+}
+
+// The terminal the tests give their children: one that can show a title.
+const char *const term = "xterm-256color";
+
+// Runs body in a child process of its own session, whose controlling terminal
+// is a fresh pty (or none), with stdout and stderr on a pipe and TERM set to
+// term_value (unset for nullptr). body writes its report to the descriptor it
+// is given.
+template <typename Body> Seen in_child(bool with_terminal, Body body, const char *term_value = term)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0 ||
+        ::fcntl(master, F_SETFD, FD_CLOEXEC) != 0) {
         ADD_FAILURE() << "no pty: " << std::strerror(errno);
         return {};
     }
     const std::string slave = ::ptsname(master);
     std::array<int, 2> streams{};
     std::array<int, 2> report{};
-    if (::pipe2(streams.data(), O_CLOEXEC) != 0 || ::pipe2(report.data(), O_CLOEXEC) != 0) {
+    if (!make_pipe(streams) || !make_pipe(report)) {
         ADD_FAILURE() << "no pipe: " << std::strerror(errno);
         return {};
     }
 
     const pid_t pid = ::fork();
+    if (pid < 0) {
+        ADD_FAILURE() << "fork: " << std::strerror(errno);
+        return {};
+    }
     if (pid == 0) {
         ::setsid();
         if (with_terminal) {
@@ -60,9 +79,17 @@ template <typename Body> Seen in_child(bool with_terminal, Body body)
             const int tty = ::open(slave.c_str(), O_RDWR);
             termios raw{};
             ::tcgetattr(tty, &raw);
-            ::cfmakeraw(&raw); // the bytes as written, with no newline translation
+            // The bytes as written: no newline translation, no echo, no flow control.
+            raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON);
+            raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+            raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
             ::tcsetattr(tty, TCSANOW, &raw);
             ::close(tty);
+        }
+        if (term_value != nullptr) {
+            ::setenv("TERM", term_value, 1);
+        } else {
+            ::unsetenv("TERM");
         }
         ::dup2(streams[1], STDOUT_FILENO);
         ::dup2(streams[1], STDERR_FILENO);
@@ -122,11 +149,12 @@ INSTANTIATE_TEST_SUITE_P(
                     TitleCase{"bel", "a\ab\a", "ab"},
                     TitleCase{"newline_and_return", "a\nb\r\n", "ab"},
                     TitleCase{"tab_and_delete", "a\tb\x7f", "ab"},
-                    TitleCase{"c1_controls_in_utf8", "a\302\234b\302\233c\302\200", "abc"},
+                    TitleCase{"c1_controls_in_utf8", "a\302\234b\302\233c\302\200d\302\237",
+                              "abcd"},
                     TitleCase{"lone_c2_at_the_end", "a\302", "a\302"},
                     TitleCase{"other_utf8_kept", "caf\xc3\xa9 \xd0\x9f\xc2\xa0!",
                               "caf\xc3\xa9 \xd0\x9f\xc2\xa0!"}),
-    [](const testing::TestParamInfo<TitleCase> &info) { return std::string(info.param.name); });
+    nested_if_test::ByName());
 
 TEST(Title, ReachesTheTerminalAsOneSequence)
 {
@@ -187,6 +215,10 @@ void background_job(int report_fd)
     modes.c_lflag |= TOSTOP;
     ::tcsetattr(tty, TCSANOW, &modes);
     const pid_t job = ::fork();
+    if (job < 0) {
+        report(report_fd, "fork failed");
+        return;
+    }
     if (job == 0) {
         ::setpgid(0, 0);
         report(report_fd, std::to_string(SetConsoleTitleA("example.com")));
@@ -215,9 +247,94 @@ INSTANTIATE_TEST_SUITE_P(Cases, BusyTerminal,
                          testing::Values(BusyCase{"stopped_by_xoff", stopped_by_xoff},
                                          BusyCase{"buffer_full", buffer_full},
                                          BusyCase{"background_job", background_job}),
-                         [](const testing::TestParamInfo<BusyCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         nested_if_test::ByName());
+
+// Many processes at once on one terminal: each waits its turn, briefly, rather
+// than give up its title because another one is writing.
+TEST(Title, IsSetByEachOfManyAtOnce)
+{
+    constexpr int count = 100;
+    const Seen seen = in_child(true, [](int fd) {
+        std::array<int, 2> start{};
+        if (!make_pipe(start)) {
+            ::_exit(2);
+        }
+        std::vector<pid_t> setters;
+        for (int i = 0; i < count; ++i) {
+            const pid_t setter = ::fork();
+            if (setter < 0) {
+                ::_exit(2);
+            }
+            if (setter == 0) {
+                char go = 0;
+                ::close(start[1]);
+                if (::read(start[0], &go, 1) != 0) { // all start when the pipe closes
+                    ::_exit(2);
+                }
+                ::_exit(SetConsoleTitleA("example.com") == 1 ? 0 : 1);
+            }
+            setters.push_back(setter);
+        }
+        ::close(start[1]);
+        int failed = 0;
+        for (const pid_t setter : setters) {
+            int status = 0;
+            ::waitpid(setter, &status, 0);
+            failed += WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+        }
+        report(fd, std::to_string(failed) + " failed");
+    });
+    EXPECT_EQ(seen.report, "0 failed");
+    std::string titles;
+    for (int i = 0; i < count; ++i) {
+        titles += "\033]0;example.com\a";
+    }
+    EXPECT_EQ(seen.terminal, titles);
+}
+
+// The title is worth less than the lines: when memory for it cannot be had,
+// the title is skipped, and the program goes on.
+TEST(Title, IsSkippedWhenThereIsNoMemoryForIt)
+{
+    const Seen seen = in_child(true, [](int fd) {
+        const std::string long_title(64 << 20, 'x');
+        rlimit data{};
+        ::getrlimit(RLIMIT_DATA, &data);
+        data.rlim_cur = 32 << 20; // below what the title takes already
+        ::setrlimit(RLIMIT_DATA, &data);
+        report(fd, std::to_string(SetConsoleTitleA(long_title.c_str())));
+    });
+    EXPECT_EQ(seen.report, "0");
+    EXPECT_EQ(seen.terminal, "");
+}
+
+struct TermCase {
+    const char *name;
+    const char *term; // nullptr: unset
+};
+
+void PrintTo(const TermCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TerminalWithoutTitles : public testing::TestWithParam<TermCase> {};
+
+// Such a terminal would show the sequence as text, as Emacs' shell does.
+TEST_P(TerminalWithoutTitles, GetsNoSequence)
+{
+    const Seen seen = in_child(
+        true, [](int fd) { report(fd, std::to_string(SetConsoleTitleA("example.com"))); },
+        GetParam().term);
+    EXPECT_EQ(seen.report, "0");
+    EXPECT_EQ(seen.terminal, "");
+    EXPECT_EQ(seen.streams, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TerminalWithoutTitles,
+                         testing::Values(TermCase{"dumb", "dumb"}, TermCase{"empty", ""},
+                                         TermCase{"unset", nullptr}),
+                         nested_if_test::ByName());
 
 TEST(TitleWithoutTerminal, FailsAndWritesNothing)
 {
@@ -227,7 +344,7 @@ TEST(TitleWithoutTerminal, FailsAndWritesNothing)
     EXPECT_EQ(seen.streams, "");
 }
 
-TEST(TitleWithoutTerminal, NullTitleFails)
+TEST(NullTitle, FailsAndLeavesTheTerminalAlone)
 {
     const Seen seen =
         in_child(true, [](int fd) { report(fd, std::to_string(SetConsoleTitleA(nullptr))); });

@@ -4,25 +4,24 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "expected.h"
-#include "process.h"
+#include "harness/process.h"
+#include "program.h"
+#include "variants.h"
 
 namespace nested_if_test {
 namespace {
 
-const std::string program = NESTED_IF_PROGRAM;
-
-// 83 bytes where a line ends with LF, 86 on Windows with CR LF.
+// The first test of a run: every other one needs the program to be the lesson.
 TEST(Output, IsExactlyThreeLines)
 {
     const Result r = run(Launch({program}));
-    EXPECT_EQ(r.out, "Value of a is 100 and b is 200" + line_end + "Exact value of a is : 100" +
-                         line_end + "Exact value of b is : 200" + line_end);
-    EXPECT_EQ(r.out.size(), 80U + 3 * line_end.size());
+    EXPECT_EQ(r.out, joined(program_lines))
+        << "main.cpp no longer writes the lesson's three lines, so the other tests do not run";
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.exit_code(), 0) << r.how_it_ended();
+    EXPECT_THAT(r, ExitedWith(0));
 }
 
 struct StartCase {
@@ -47,9 +46,9 @@ TEST_P(StartedAnyWay, WritesTheSameLinesAndExitsZero)
     launch.out_file = dir.file("out");
     GetParam().setup(launch);
     const Result r = run(launch);
-    EXPECT_EQ(r.out, joined(program_lines, line_end));
+    EXPECT_EQ(r.out, joined(program_lines));
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.exit_code(), 0) << r.how_it_ended();
+    EXPECT_THAT(r, ExitedWith(0));
 }
 
 // Windows takes a command line of at most 32767 characters.
@@ -102,13 +101,22 @@ INSTANTIATE_TEST_SUITE_P(
                                   l.in_closed = true;
                                   l.out = Output::file;
                               }}),
-    [](const testing::TestParamInfo<StartCase> &info) { return std::string(info.param.name); });
+    ByName());
+
+#ifdef _WIN32
+constexpr bool records_available = true; // message-mode named pipes
+#else
+constexpr bool records_available = NESTED_IF_HAVE_SEQPACKET;
+#endif
 
 // A reader at the other end sees every line once it is complete: each write
 // arrives as a record of its own, so two lines held back and written together
-// would show as one record.
+// would show as one record. Under Wine, msvcrt writes a line at '\n' even
+// without the flush, so there only Linux notices a missing std::endl.
 TEST(Output, WritesEachLineAsSoonAsItEnds)
 {
+    NESTED_IF_SKIP_UNLESS(records_available,
+                          "this system has no SOCK_SEQPACKET for Unix sockets");
     Launch launch({program});
     launch.out = Output::records;
     const Result r = run(launch);
@@ -118,23 +126,8 @@ TEST(Output, WritesEachLineAsSoonAsItEnds)
         expected.push_back(line + line_end);
     }
     EXPECT_EQ(r.records, expected);
-    EXPECT_EQ(r.exit_code(), 0) << r.how_it_ended();
+    EXPECT_THAT(r, ExitedWith(0));
 }
-
-struct Variant {
-    long long a;
-    long long b;
-    const char *path;
-};
-
-void PrintTo(const Variant &v, std::ostream *os)
-{
-    *os << "a = " << v.a << ", b = " << v.b;
-}
-
-const Variant variants[] = {
-#include "variants.inc"
-};
 
 class NestedTest : public testing::TestWithParam<Variant> {};
 
@@ -143,26 +136,13 @@ class NestedTest : public testing::TestWithParam<Variant> {};
 TEST_P(NestedTest, ConfirmsOnlyWhenAIs100AndBIs200)
 {
     const Variant &v = GetParam();
-    std::vector<std::string> lines;
-    if (v.a == 100 && v.b == 200) {
-        lines.push_back(confirmation_line);
-    }
-    lines.push_back(value_line('a', v.a));
-    lines.push_back(value_line('b', v.b));
-
     const Result r = run(Launch({v.path}));
-    EXPECT_EQ(r.out, joined(lines, line_end));
+    EXPECT_EQ(r.out, joined(lines_for(v.a, v.b)));
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.exit_code(), 0) << r.how_it_ended();
+    EXPECT_THAT(r, ExitedWith(0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, NestedTest, testing::ValuesIn(variants),
-                         [](const testing::TestParamInfo<Variant> &info) {
-                             auto name = [](long long n) {
-                                 return (n < 0 ? "minus" : "") + std::to_string(n < 0 ? -n : n);
-                             };
-                             return "a_" + name(info.param.a) + "_b_" + name(info.param.b);
-                         });
+INSTANTIATE_TEST_SUITE_P(Values, NestedTest, testing::ValuesIn(variants), ByName());
 
 } // namespace
 } // namespace nested_if_test

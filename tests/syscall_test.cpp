@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "process.h"
+#include "harness/process.h"
+#include "program.h"
 
 namespace nested_if_test {
 namespace {
 
-const std::string program = NESTED_IF_PROGRAM;
 const std::string strace = NESTED_IF_STRACE;
 
 // Every call that opens, reads or writes a file, a pipe or a socket.
@@ -30,49 +31,92 @@ std::vector<std::string> lines_of(const std::string &text)
     return lines;
 }
 
-struct EnvCase {
+// The trace with the terminal's descriptor, whatever its number, as "tty",
+// and strace's padding before "=" as one blank.
+std::vector<std::string> normalized(std::vector<std::string> lines)
+{
+    std::string tty;
+    for (std::string &line : lines) {
+        const std::size_t padding = line.find("  ");
+        if (padding != std::string::npos) {
+            line.erase(padding, line.find_first_not_of(' ', padding) - padding - 1);
+        }
+        if (line.rfind(R"(openat(AT_FDCWD, "/dev/tty")", 0) == 0) {
+            const std::size_t result = line.rfind("= ") + 2;
+            if (line.compare(result, 1, "-") != 0) {
+                tty = line.substr(result);
+                line.replace(result, std::string::npos, "tty");
+            }
+        } else if (!tty.empty() && line.rfind("write(" + tty + ",", 0) == 0) {
+            line.replace(6, tty.size(), "tty");
+        }
+    }
+    return lines;
+}
+
+const std::string open_terminal =
+    R"(openat(AT_FDCWD, "/dev/tty", O_WRONLY|O_NOCTTY|O_NONBLOCK|O_CLOEXEC) = )";
+
+struct TraceCase {
     const char *name;
     std::vector<std::string> env;
+    bool terminal;
+    std::vector<std::string> title_calls; // before the three lines
 };
 
-void PrintTo(const EnvCase &c, std::ostream *os)
+void PrintTo(const TraceCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class SystemCalls : public testing::TestWithParam<EnvCase> {};
+class SystemCalls : public testing::TestWithParam<TraceCase> {};
 
-// With no controlling terminal the open fails at once, and nothing else is
-// tried: no other file is opened and nothing is read.
-TEST_P(SystemCalls, AreOneOpenOfTheTerminalAndOneWritePerLine)
+TEST_P(SystemCalls, AreTheTitlesThenOneWritePerLine)
 {
     NESTED_IF_SKIP_UNLESS(!strace.empty(), NESTED_IF_NOT_FOUND("strace"));
+    NESTED_IF_SKIP_UNLESS(NESTED_IF_LINKED_STATICALLY,
+                          "the program is linked shared (NESTED_IF_STATIC_RUNTIME)");
+    const TraceCase &c = GetParam();
     TempDir dir;
     const std::string log = dir.file("strace.log");
     Launch launch({strace, "-qq", "-e", "signal=none", "-e", io_calls, "-o", log, program});
-    launch.env = GetParam().env;
+    launch.env = c.env;
+    launch.terminal = c.terminal;
     const Result r = run(launch);
-    ASSERT_EQ(r.exit_code(), 0) << r.how_it_ended() << "\n" << r.err;
-    EXPECT_EQ(
-        lines_of(read_file(log)),
-        (std::vector<std::string>{
-            R"(openat(AT_FDCWD, "/dev/tty", O_WRONLY|O_NOCTTY|O_NONBLOCK|O_CLOEXEC) = -1 ENXIO )"
-            R"((No such device or address))",
-            R"(write(1, "Value of a is 100 and b is 200\n", 31) = 31)",
-            R"(write(1, "Exact value of a is : 100\n", 26) = 26)",
-            R"(write(1, "Exact value of b is : 200\n", 26) = 26)",
-        }));
+    ASSERT_THAT(r, ExitedWith(0));
+    std::vector<std::string> expected = c.title_calls;
+    for (const std::string &line : program_lines) {
+        expected.push_back("write(1, \"" + line + "\\n\", " + std::to_string(line.size() + 1) +
+                           ") = " + std::to_string(line.size() + 1));
+    }
+    EXPECT_EQ(normalized(lines_of(read_file(log))), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Environments, SystemCalls,
-                         testing::Values(EnvCase{"empty", {}}, EnvCase{"path_only", {path_entry()}},
-                                         // A program that honoured these would load locale files.
-                                         EnvCase{"locale_and_terminal",
-                                                 {path_entry(), "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
-                                                  "TERM=xterm-256color"}}),
-                         [](const testing::TestParamInfo<EnvCase> &info) {
-                             return std::string(info.param.name);
-                         });
+const std::string term = "TERM=xterm-256color";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SystemCalls,
+    testing::Values(
+        // A terminal that may not know the sequence is not even opened.
+        TraceCase{"term_unset", {}, true, {}},
+        TraceCase{"term_dumb", {path_entry(), "TERM=dumb"}, true, {}},
+        // With no controlling terminal the open fails at once, and nothing
+        // else is tried.
+        TraceCase{"no_terminal",
+                  {term},
+                  false,
+                  {open_terminal + "-1 ENXIO (No such device or address)"}},
+        // A program that honoured these would load locale files.
+        TraceCase{"no_terminal_with_a_locale",
+                  {path_entry(), "LANG=C.UTF-8", "LC_ALL=C.UTF-8", term},
+                  false,
+                  {open_terminal + "-1 ENXIO (No such device or address)"}},
+        // The whole sequence in one write, never split.
+        TraceCase{"terminal",
+                  {term},
+                  true,
+                  {open_terminal + "tty", R"(write(tty, "\33]0;example.com\7", 16) = 16)"}}),
+    ByName());
 
 } // namespace
 } // namespace nested_if_test

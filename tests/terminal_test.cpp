@@ -3,23 +3,21 @@
 
 #include <gtest/gtest.h>
 
-#include "expected.h"
-#include "process.h"
-#include "tmux.h"
+#include "harness/process.h"
+#include "program.h"
+#include "harness/tmux.h"
 
 namespace nested_if_test {
 namespace {
 
-const std::string program = NESTED_IF_PROGRAM;
 const std::string tmux_binary = NESTED_IF_TMUX;
 
 struct TerminalCase {
     const char *name;
     const char *redirect; // appended to the command line, run in the terminal's own directory
     int exit_status;
-    bool lines_on_screen;
+    std::string screen; // all that the command leaves on the screen
     bool lines_in_file;
-    const char *also_on_screen;
 };
 
 void PrintTo(const TerminalCase &c, std::ostream *os)
@@ -40,16 +38,9 @@ TEST_P(InTerminal, SetsTheTitleAndWritesOnlyToStdout)
     const TerminalCase &c = GetParam();
     Terminal terminal(tmux_binary);
     EXPECT_EQ(terminal.run(shell_quote(program) + " " + c.redirect), c.exit_status);
-    EXPECT_EQ(terminal.title(), "example.com");
-
-    const std::string screen = terminal.screen();
-    for (const std::string &line : program_lines) {
-        EXPECT_EQ(screen.find(line) != std::string::npos, c.lines_on_screen) << line << "\n"
-                                                                             << screen;
-    }
+    EXPECT_EQ(terminal.title(), title);
     // The title goes into the terminal's state, never onto its screen.
-    EXPECT_EQ(screen.find("example.com"), std::string::npos) << screen;
-    EXPECT_NE(screen.find(c.also_on_screen), std::string::npos) << screen;
+    EXPECT_EQ(terminal.screen(), c.screen);
     if (c.lines_in_file) {
         EXPECT_EQ(read_file(terminal.dir().file("out")), joined(program_lines, "\n"));
     }
@@ -57,12 +48,11 @@ TEST_P(InTerminal, SetsTheTitleAndWritesOnlyToStdout)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InTerminal,
-    testing::Values(TerminalCase{"stdout_on_screen", "", 0, true, false, ""},
-                    TerminalCase{"stdout_to_a_file", "> out", 0, false, true, ""},
-                    TerminalCase{
-                        "stdout_closed", ">&-", 1, false, false,
-                        "nested_if: cannot write to standard output: Bad file descriptor"}),
-    [](const testing::TestParamInfo<TerminalCase> &info) { return std::string(info.param.name); });
+    testing::Values(
+        TerminalCase{"stdout_on_screen", "", 0, joined(program_lines, "\n"), false},
+        TerminalCase{"stdout_to_a_file", "> out", 0, "", true},
+        TerminalCase{"stdout_closed", ">&-", 1, diagnostic_prefix + "Bad file descriptor\n", false}),
+    ByName());
 
 // The title is optional: a terminal that will not take it now never holds the
 // program up. Each run has stdout on a file, so the terminal is not needed.
@@ -76,7 +66,7 @@ TEST_F(TitleNeverHoldsUp, ABackgroundJob)
     EXPECT_EQ(terminal.run("set -m; stty tostop; " + shell_quote(program) + " > out & wait $!"), 0)
         << terminal.screen();
     EXPECT_EQ(read_file(terminal.dir().file("out")), joined(program_lines, "\n"));
-    EXPECT_NE(terminal.title(), "example.com");
+    EXPECT_NE(terminal.title(), title);
 }
 
 // A terminal stopped with XOFF (Ctrl-S) takes no output until Ctrl-Q. The title
@@ -87,15 +77,15 @@ TEST_F(TitleNeverHoldsUp, ATerminalStoppedWithXoff)
     // The program starts once the terminal is stopped: when a dot written to
     // it is still not taken after a few seconds, long enough that a busy
     // machine is not mistaken for a stopped terminal.
-    terminal.start("while timeout 3 printf .; do sleep 0.05; done; " + shell_quote(program) +
-                   " > out");
+    terminal.start("while printf . & dot=$!; sleep 3; ! kill $dot 2>/dev/null; do wait $dot; done; " +
+                   shell_quote(program) + " > out");
     terminal.send_keys("C-s");
     EXPECT_EQ(terminal.exit_status(), 0);
     EXPECT_EQ(read_file(terminal.dir().file("out")), joined(program_lines, "\n"));
 
     terminal.send_keys("C-q");
     EXPECT_EQ(terminal.wait(), 0);
-    EXPECT_NE(terminal.title(), "example.com");
+    EXPECT_NE(terminal.title(), title);
 }
 
 } // namespace

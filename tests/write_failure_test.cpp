@@ -5,13 +5,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "process.h"
+#include "harness/process.h"
+#include "program.h"
 
 namespace nested_if_test {
 namespace {
 
-const std::string program = NESTED_IF_PROGRAM;
-const std::string prefix = "nested_if: cannot write to standard output: ";
+const std::string &prefix = diagnostic_prefix;
 
 // One line: the prefix, the reason and the line end, and nothing else.
 MATCHER_P(IsTheDiagnosticFor, reason_matcher, "")
@@ -32,6 +32,7 @@ struct FailureCase {
     Output out;
     bool err_closed;
     testing::Matcher<std::string> reason; // on stderr, when it is open
+    bool in_closed = false;
 };
 
 void PrintTo(const FailureCase &c, std::ostream *os)
@@ -44,12 +45,16 @@ class WriteFailure : public testing::TestWithParam<FailureCase> {};
 TEST_P(WriteFailure, ExitsOneWithOneDiagnosticLine)
 {
     const FailureCase &c = GetParam();
+#ifndef _WIN32
+    NESTED_IF_SKIP_UNLESS(c.out != Output::full_device || NESTED_IF_HAVE_DEV_FULL,
+                          "this system has no /dev/full");
+#endif
     Launch launch({program});
     launch.out = c.out;
     launch.err_closed = c.err_closed;
+    launch.in_closed = c.in_closed;
     const Result r = run(launch);
-    ASSERT_TRUE(r.exited()) << r.how_it_ended();
-    EXPECT_EQ(r.exit_code(), 1);
+    EXPECT_THAT(r, ExitedWith(1));
     if (c.err_closed) {
         EXPECT_EQ(r.err, "");
     } else {
@@ -88,15 +93,14 @@ const FailureCase failures[] = {
     {"full_device_stderr_closed", Output::full_device, true, testing::_},
     {"stdout_closed", Output::closed, false, testing::Eq("Bad file descriptor")},
     {"stdout_closed_stderr_closed", Output::closed, true, testing::_},
+    // Nothing the program opens may take the place of stdout.
+    {"stdin_closed_stdout_closed", Output::closed, false, testing::Eq("Bad file descriptor"), true},
     {"broken_pipe", Output::broken_pipe, false, testing::Eq("Broken pipe")},
     {"broken_pipe_stderr_closed", Output::broken_pipe, true, testing::_},
 };
 #endif
 
-INSTANTIATE_TEST_SUITE_P(Cases, WriteFailure, testing::ValuesIn(failures),
-                         [](const testing::TestParamInfo<FailureCase> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, WriteFailure, testing::ValuesIn(failures), ByName());
 
 } // namespace
 } // namespace nested_if_test

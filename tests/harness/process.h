@@ -4,25 +4,22 @@
 #ifndef NESTED_IF_TESTS_PROCESS_H
 #define NESTED_IF_TESTS_PROCESS_H
 
+#include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace nested_if_test {
+#include <gmock/gmock.h>
 
-// How a line ends on the program's standard output and standard error: in
-// text mode on Windows, a newline is written as CR LF.
-#ifdef _WIN32
-inline const std::string line_end = "\r\n";
-#else
-inline const std::string line_end = "\n";
-#endif
+namespace nested_if_test {
 
 enum class Output {
     pipe,        // read by the test
     records,     // every write arrives as a record of its own: a SOCK_SEQPACKET
-                 // socket, or on Windows a message-mode named pipe
+                 // socket, or on Windows a message-mode named pipe, on which
+                 // each write also waits until the test has read the one before
     file,        // a file the test names; read back by the test afterwards
     closed,      // not there at all: a closed descriptor, or no handle
     broken_pipe, // a pipe nobody reads (on POSIX with SIGPIPE ignored)
@@ -38,12 +35,18 @@ struct Launch {
     std::optional<std::vector<std::string>> env; // nullopt: the test's own
     Output out = Output::pipe;
     std::string out_file; // for Output::file
+    // Called with each piece of stdout as it arrives, while the program runs.
+    std::function<void(const std::string &)> on_output;
     bool err_closed = false;
-    bool in_closed = false; // otherwise the test's own stdin (on Windows: NUL)
-#ifndef _WIN32
-    // In a session of its own, as under setsid: no controlling terminal, so
-    // that a test run from a terminal leaves that terminal's title alone.
-    bool new_session = true;
+    bool in_closed = false; // otherwise the null device: never the test's own stdin
+#ifdef _WIN32
+    std::string err_file;    // stderr to this file, read back into Result::err
+    bool err_on_console = false; // stderr on the console the test has
+#else
+    // The program's controlling terminal: none, as under setsid, so that a
+    // test run from a terminal leaves that terminal alone; or a fresh pty in
+    // raw mode, whose output the test reads.
+    bool terminal = false;
 #endif
 };
 
@@ -51,13 +54,19 @@ struct Result {
     std::string out;                  // all of stdout, when the test reads it
     std::vector<std::string> records; // stdout write by write, for Output::records
     std::string err;
+    std::string terminal;           // what reached the pty, with Launch::terminal
     std::optional<int> exit_status; // when it exited, rather than died of a signal
     std::string ending;             // how it ended, in words
-
-    bool exited() const { return exit_status.has_value(); }
-    int exit_code() const { return exit_status.value_or(-1); }
-    const std::string &how_it_ended() const { return ending; }
 };
+
+void PrintTo(const Result &r, std::ostream *os);
+
+// The program exited, rather than died, and with this status.
+MATCHER_P(ExitedWith, status, "exited with status " + testing::PrintToString(status))
+{
+    *result_listener << arg.ending;
+    return arg.exit_status == status;
+}
 
 // Paths and all other strings are UTF-8.
 Result run(const Launch &launch);
@@ -81,10 +90,18 @@ class TempDir {
     std::string path_;
 };
 
+// Names each case of a parameterised test after its `name`.
+struct ByName {
+    template <typename Case> std::string operator()(const testing::TestParamInfo<Case> &info) const
+    {
+        return info.param.name;
+    }
+};
+
 } // namespace nested_if_test
 
-// The one way a test skips: saying why, when what it needs is not there. A
-// tool's path is passed in from configure, empty when it was not found.
+// The one way a test skips: saying why, when what it needs is not there. The
+// same reason is in the test's name in ctest's list, given by configure.
 #define NESTED_IF_SKIP_UNLESS(needed, why)                                                         \
     do {                                                                                           \
         if (!(needed)) {                                                                           \

@@ -3,7 +3,7 @@
 # one line and link the runtime shared, and the program must still work.
 # Usage: cmake -DSOURCE=dir -DWORK=dir -DCXX=compiler -DGENERATOR=name
 #              -DSETSID=setsid -P static_fallback_test.cmake
-cmake_minimum_required(VERSION 3.21)
+cmake_minimum_required(VERSION 3.22)
 
 # Run from a terminal, the program would set that terminal's title.
 if(NOT SETSID)

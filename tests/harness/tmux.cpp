@@ -43,8 +43,8 @@ std::string Terminal::tmux(const std::vector<std::string> &args) const
     launch.env = env_;
     launch.argv.insert(launch.argv.end(), args.begin(), args.end());
     const Result r = nested_if_test::run(launch);
-    if (r.exit_code() != 0) {
-        throw std::runtime_error("tmux " + args.front() + " failed, " + r.how_it_ended() + ": " +
+    if (r.exit_status != 0) {
+        throw std::runtime_error("tmux " + args.front() + " failed, " + r.ending + ": " +
                                  r.err);
     }
     return r.out;

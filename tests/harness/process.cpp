@@ -13,6 +13,35 @@ namespace nested_if_test {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// UTF-8 in a std::string, in C++17 and C++20 alike: from C++20 on,
+// u8string() is a std::u8string and u8path() is deprecated.
+fs::path from_utf8(const std::string &utf8)
+{
+#if defined(__cpp_char8_t)
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+#else
+    return fs::u8path(utf8);
+#endif
+}
+
+std::string to_utf8(const fs::path &path)
+{
+    const auto utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
+
+} // namespace
+
+void PrintTo(const Result &r, std::ostream *os)
+{
+    *os << r.ending;
+    if (!r.err.empty()) {
+        *os << ", stderr: " << testing::PrintToString(r.err);
+    }
+}
+
 std::string path_entry()
 {
     const char *path = std::getenv("PATH");
@@ -21,7 +50,7 @@ std::string path_entry()
 
 std::string read_file(const std::string &path)
 {
-    std::ifstream in(fs::u8path(path), std::ios::binary);
+    std::ifstream in(from_utf8(path), std::ios::binary);
     if (!in) {
         throw std::runtime_error("cannot read " + path);
     }
@@ -37,7 +66,7 @@ TempDir::TempDir()
     for (int attempt = 0; attempt < 100; ++attempt) {
         const fs::path dir = fs::temp_directory_path() / ("nested_if." + std::to_string(random()));
         if (fs::create_directory(dir)) {
-            path_ = dir.u8string();
+            path_ = to_utf8(dir);
             return;
         }
     }
@@ -47,7 +76,7 @@ TempDir::TempDir()
 TempDir::~TempDir()
 {
     std::error_code ignored;
-    fs::remove_all(fs::u8path(path_), ignored);
+    fs::remove_all(from_utf8(path_), ignored);
 }
 
 } // namespace nested_if_test

@@ -1,11 +1,14 @@
-# The Windows program is a 32-bit console program that needs no DLL beyond
-# those of every Windows install: its C++ and GCC runtimes are linked in.
-# Usage: cmake -DOBJDUMP=objdump -DPROGRAM=nested_if.exe -P imports_test.cmake
+# The Windows program is a console program that needs no DLL beyond those of
+# every Windows install: its C++ and GCC runtimes are linked in.
+# Usage: cmake -DOBJDUMP=objdump -DPROGRAM=nested_if.exe "-DFORMAT=pei-i386;(PE32)"
+#              -P imports_test.cmake
 execute_process(COMMAND "${OBJDUMP}" -p "${PROGRAM}" RESULT_VARIABLE result OUTPUT_VARIABLE headers)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "objdump -p ${PROGRAM} failed: ${result}")
 endif()
-foreach(expected IN ITEMS "file format pei-i386" "(PE32)" "(Windows CUI)")
+list(GET FORMAT 0 file_format)
+list(GET FORMAT 1 magic)
+foreach(expected IN ITEMS "file format ${file_format}\n" "${magic}\n" "(Windows CUI)")
     string(FIND "${headers}" "${expected}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "${PROGRAM} is not marked ${expected}")

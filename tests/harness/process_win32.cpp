@@ -3,6 +3,7 @@
 #include "process.h"
 
 #include <atomic>
+#include <functional>
 #include <cstdio>
 #include <stdexcept>
 #include <thread>
@@ -25,10 +26,16 @@ std::wstring widen(const std::string &utf8)
     if (utf8.empty()) {
         return {};
     }
-    const int size =
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(),
+                                         static_cast<int>(utf8.size()), nullptr, 0);
+    if (size <= 0) {
+        fail("MultiByteToWideChar of " + utf8);
+    }
     std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+    if (MultiByteToWideChar(CP_UTF8, 0, utf8.data(),
+                            static_cast<int>(utf8.size()), wide.data(), size) != size) {
+        fail("MultiByteToWideChar of " + utf8);
+    }
     return wide;
 }
 
@@ -85,7 +92,8 @@ void make_pipe(Handle &read_end, Handle &write_end)
 }
 
 // A message-mode named pipe: each WriteFile of the child arrives as one
-// message, which one ReadFile returns whole.
+// message, which one ReadFile returns whole. Its buffer holds one byte, so a
+// write waits until the test has read the message before it.
 void make_message_pipe(Handle &read_end, Handle &write_end)
 {
     static std::atomic<int> count{0};
@@ -93,8 +101,8 @@ void make_message_pipe(Handle &read_end, Handle &write_end)
                               std::to_wstring(GetCurrentProcessId()) + L"." +
                               std::to_wstring(count++);
     read_end = Handle(CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND,
-                                       PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, 1, 0,
-                                       65536, 0, nullptr));
+                                       PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, 1, 0, 1,
+                                       0, nullptr));
     if (read_end.get() == nullptr) {
         fail("CreateNamedPipeW");
     }
@@ -159,7 +167,8 @@ std::wstring environment_block(const std::vector<std::string> &env)
 }
 
 // Reads until the writer has gone; in message mode, one message a read.
-void read_all(HANDLE from, std::string &all, std::vector<std::string> *messages)
+void read_all(HANDLE from, std::string &all, std::vector<std::string> *messages,
+              const std::function<void(const std::string &)> &on_read)
 {
     std::string buffer(65536, '\0');
     for (;;) {
@@ -172,9 +181,13 @@ void read_all(HANDLE from, std::string &all, std::vector<std::string> *messages)
         if (n == 0 && ok) {
             continue; // a zero-length message
         }
-        all.append(buffer.data(), n);
+        const std::string chunk(buffer.data(), n);
+        all += chunk;
         if (messages != nullptr) {
-            messages->emplace_back(buffer.data(), n);
+            messages->push_back(chunk);
+        }
+        if (on_read) {
+            on_read(chunk);
         }
     }
 }
@@ -204,7 +217,11 @@ Result run(const Launch &launch)
     }
     Handle err_read;
     Handle err_write;
-    if (!launch.err_closed) {
+    if (!launch.err_file.empty()) {
+        err_write = open_for_child(launch.err_file, GENERIC_WRITE, CREATE_ALWAYS);
+    } else if (launch.err_on_console) {
+        err_write = open_for_child("CONOUT$", GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+    } else if (!launch.err_closed) {
         make_pipe(err_read, err_write);
     }
     Handle in;
@@ -240,18 +257,22 @@ Result run(const Launch &launch)
     Result result;
     std::thread err_reader;
     if (err_read.get() != nullptr) {
-        err_reader = std::thread([&] { read_all(err_read.get(), result.err, nullptr); });
+        err_reader = std::thread([&] { read_all(err_read.get(), result.err, nullptr, {}); });
     }
     if (out_read.get() != nullptr) {
         read_all(out_read.get(), result.out,
-                 launch.out == Output::records ? &result.records : nullptr);
+                 launch.out == Output::records ? &result.records : nullptr, launch.on_output);
     }
     if (err_reader.joinable()) {
         err_reader.join();
     }
-    WaitForSingleObject(process.get(), INFINITE);
+    if (WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0) {
+        fail("WaitForSingleObject");
+    }
     DWORD code = 0;
-    GetExitCodeProcess(process.get(), &code);
+    if (!GetExitCodeProcess(process.get(), &code)) {
+        fail("GetExitCodeProcess");
+    }
     result.exit_status = static_cast<int>(code);
     char ending[32];
     std::snprintf(ending, sizeof ending, code > 255 ? "exit code 0x%08lx" : "exit status %lu",
@@ -259,6 +280,9 @@ Result run(const Launch &launch)
     result.ending = ending;
     if (launch.out == Output::file) {
         result.out = read_file(launch.out_file);
+    }
+    if (!launch.err_file.empty()) {
+        result.err = read_file(launch.err_file);
     }
     return result;
 }

@@ -1,4 +1,4 @@
-// The process layer on POSIX: fork, exec and poll.
+// The process layer on POSIX: fork, exec and poll, with POSIX calls only.
 #include "process.h"
 
 #include <array>
@@ -12,7 +12,10 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
+
+extern char **environ; // POSIX declares it, but no header has to
 
 namespace nested_if_test {
 
@@ -38,14 +41,85 @@ struct Fd {
     }
 };
 
+// Neither end may leak into the child beyond the descriptor it is given.
+void close_on_exec(int fd)
+{
+    if (::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) {
+        fail("fcntl");
+    }
+}
+
 void make_pipe(Fd &read_end, Fd &write_end)
 {
     std::array<int, 2> fds{};
-    if (::pipe2(fds.data(), O_CLOEXEC) != 0) {
-        fail("pipe2");
+    if (::pipe(fds.data()) != 0) {
+        fail("pipe");
     }
     read_end.fd = fds[0];
     write_end.fd = fds[1];
+    close_on_exec(fds[0]);
+    close_on_exec(fds[1]);
+}
+
+// Records: each write arrives as one. Linux has SOCK_SEQPACKET for Unix
+// sockets; not every POSIX system does, and configure says which.
+void make_record_pair(Fd &read_end, Fd &write_end)
+{
+    std::array<int, 2> fds{};
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds.data()) != 0) {
+        fail("socketpair");
+    }
+    read_end.fd = fds[0];
+    write_end.fd = fds[1];
+    close_on_exec(fds[0]);
+    close_on_exec(fds[1]);
+}
+
+// A pty in raw mode, so that its master shows the bytes as written. The
+// parent keeps the slave open too: were it closed for a moment, the master
+// would report a hang-up and lose what follows.
+void make_terminal(Fd &master, Fd &slave, std::string &slave_name)
+{
+    master.fd = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master.fd < 0 || ::grantpt(master.fd) != 0 || ::unlockpt(master.fd) != 0) {
+        fail("posix_openpt");
+    }
+    close_on_exec(master.fd);
+    const char *name = ::ptsname(master.fd);
+    if (name == nullptr) {
+        fail("ptsname");
+    }
+    slave_name = name;
+    slave.fd = ::open(name, O_RDWR | O_NOCTTY);
+    if (slave.fd < 0) {
+        fail("open pty");
+    }
+    close_on_exec(slave.fd);
+    termios modes{};
+    if (::tcgetattr(slave.fd, &modes) != 0) {
+        fail("tcgetattr");
+    }
+    modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                            ICRNL | IXON);
+    modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    if (::tcsetattr(slave.fd, TCSANOW, &modes) != 0) {
+        fail("tcsetattr");
+    }
+    if (::fcntl(master.fd, F_SETFL, O_NONBLOCK) != 0) {
+        fail("fcntl");
+    }
+}
+
+std::string drain(int fd)
+{
+    std::string bytes;
+    std::array<char, 4096> buffer{};
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer.data(), buffer.size())) > 0) {
+        bytes.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    return bytes;
 }
 
 std::vector<char *> c_strings(const std::vector<std::string> &strings)
@@ -60,14 +134,24 @@ std::vector<char *> c_strings(const std::vector<std::string> &strings)
 }
 
 // Only async-signal-safe calls from here on: the child of fork.
-[[noreturn]] void exec_child(const Launch &launch, int out_fd, int err_fd, char *const *argv,
-                             char *const *envp)
+[[noreturn]] void exec_child(const Launch &launch, int in_fd, int out_fd, int err_fd,
+                             const char *terminal, char *const *argv, char *const *envp)
 {
-    if (launch.new_session && ::setsid() < 0) {
+    if (::setsid() < 0) {
         ::_exit(126);
+    }
+    // The first terminal a session leader opens becomes its controlling one.
+    if (terminal != nullptr) {
+        const int tty = ::open(terminal, O_RDWR);
+        if (tty < 0) {
+            ::_exit(126);
+        }
+        ::close(tty);
     }
     if (launch.in_closed) {
         ::close(STDIN_FILENO);
+    } else if (::dup2(in_fd, STDIN_FILENO) < 0) {
+        ::_exit(126);
     }
     if (launch.out == Output::closed) {
         ::close(STDOUT_FILENO);
@@ -87,7 +171,7 @@ std::vector<char *> c_strings(const std::vector<std::string> &strings)
 }
 
 // Reads stdout and stderr together, so that neither can fill up and stall.
-void collect(int out_fd, bool out_records, int err_fd, Result &result)
+void collect(const Launch &launch, int out_fd, int err_fd, Result &result)
 {
     std::array<pollfd, 2> fds{{{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}}};
     std::array<char, 65536> buffer{};
@@ -116,8 +200,11 @@ void collect(int out_fd, bool out_records, int err_fd, Result &result)
                 continue;
             }
             result.out += chunk;
-            if (out_records) {
+            if (launch.out == Output::records) {
                 result.records.push_back(chunk);
+            }
+            if (launch.on_output) {
+                launch.on_output(chunk);
             }
         }
     }
@@ -146,15 +233,9 @@ Result run(const Launch &launch)
     case Output::broken_pipe:
         make_pipe(out_read, out_write);
         break;
-    case Output::records: {
-        std::array<int, 2> fds{};
-        if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds.data()) != 0) {
-            fail("socketpair");
-        }
-        out_read.fd = fds[0];
-        out_write.fd = fds[1];
+    case Output::records:
+        make_record_pair(out_read, out_write);
         break;
-    }
     case Output::file:
         out_write.fd =
             ::open(launch.out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -174,6 +255,19 @@ Result run(const Launch &launch)
     Fd err_read;
     Fd err_write;
     make_pipe(err_read, err_write);
+    Fd in;
+    if (!launch.in_closed) {
+        in.fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (in.fd < 0) {
+            fail("open /dev/null");
+        }
+    }
+    Fd master;
+    Fd slave;
+    std::string slave_name;
+    if (launch.terminal) {
+        make_terminal(master, slave, slave_name);
+    }
 
     const std::vector<char *> argv = c_strings(launch.argv);
     std::vector<std::string> env_copy;
@@ -191,13 +285,15 @@ Result run(const Launch &launch)
         fail("fork");
     }
     if (pid == 0) {
-        exec_child(launch, out_write.fd, err_write.fd, argv.data(), envp.data());
+        exec_child(launch, in.fd, out_write.fd, err_write.fd,
+                   launch.terminal ? slave_name.c_str() : nullptr, argv.data(), envp.data());
     }
     out_write.reset();
     err_write.reset();
+    in.reset();
 
     Result result;
-    collect(out_read.fd, launch.out == Output::records, err_read.fd, result);
+    collect(launch, out_read.fd, err_read.fd, result);
     int wait_status = 0;
     while (::waitpid(pid, &wait_status, 0) < 0) {
         if (errno != EINTR) {
@@ -205,6 +301,9 @@ Result run(const Launch &launch)
         }
     }
     set_ending(wait_status, result);
+    if (launch.terminal) {
+        result.terminal = drain(master.fd);
+    }
     if (launch.out == Output::file) {
         result.out = read_file(launch.out_file);
     }

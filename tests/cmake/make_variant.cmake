@@ -1,6 +1,6 @@
 # Writes a copy of main.cpp in which `a` and `b` start with other values.
 # Usage: cmake -DSOURCE=main.cpp -DOUTPUT=out.cpp -DA=99 -DB=200 -P make_variant.cmake
-cmake_minimum_required(VERSION 3.21)
+cmake_minimum_required(VERSION 3.22)
 
 file(READ "${SOURCE}" text)
 foreach(name IN ITEMS a b)

@@ -1,0 +1,22 @@
+# What the MinGW-w64 toolchain files share; each sets NESTED_IF_MINGW_TARGET
+# and CMAKE_SYSTEM_PROCESSOR first. Linked statically, the program imports
+# only KERNEL32 and msvcrt.
+set(CMAKE_SYSTEM_NAME Windows)
+
+include(${CMAKE_CURRENT_LIST_DIR}/mingw_compilers.cmake)
+nested_if_find_mingw(${NESTED_IF_MINGW_TARGET})
+set(CMAKE_C_COMPILER ${NESTED_IF_MINGW_${NESTED_IF_MINGW_TARGET}_CC})
+set(CMAKE_CXX_COMPILER ${NESTED_IF_MINGW_${NESTED_IF_MINGW_TARGET}_CXX})
+set(CMAKE_RC_COMPILER ${NESTED_IF_MINGW_${NESTED_IF_MINGW_TARGET}_RC})
+
+# Flags in the environment are the host compiler's (-stdlib=libc++, say) and
+# would break the cross compiler's first check.
+unset(ENV{CFLAGS})
+unset(ENV{CXXFLAGS})
+unset(ENV{LDFLAGS})
+
+set(CMAKE_FIND_ROOT_PATH /usr/${NESTED_IF_MINGW_TARGET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

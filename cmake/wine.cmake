@@ -1,0 +1,73 @@
+# Runs the tests of a cross-built Windows program under Wine.
+#
+# Sets CMAKE_CROSSCOMPILING_EMULATOR to Wine with a prefix of the build tree's
+# own, a UTF-8 locale in which Wine can name any path, no display, and stdin
+# on the null device: Wine puts a terminal it is given into raw mode, and
+# parallel runs restore each other's modes, which would leave the user's
+# terminal raw.
+#
+# nested_if_wine_console_emulator: the emulator for tests that need a console.
+#   Wine gives a program one only when it starts on a terminal, so these run
+#   on a terminal of their own (harness/with_terminal.sh, with script), in
+#   Russian when that locale could be made here: its console code page (866)
+#   differs from its ANSI one (1251), as in most languages but English.
+# nested_if_wine_console_reason: why those tests cannot run, or empty.
+# nested_if_wine_russian: TRUE when they run in Russian.
+# nested_if_wine_fixture: the ctest fixture that keeps one wineserver up for
+#   the whole run; every test that starts Wine requires it.
+find_program(NESTED_IF_WINE wine DOC "Wine, to run the Windows tests")
+find_program(NESTED_IF_WINESERVER wineserver DOC "Wine's server, kept up for the whole test run")
+find_program(NESTED_IF_SCRIPT script DOC "script, to give the Windows tests a terminal")
+find_program(NESTED_IF_LOCALEDEF localedef DOC "localedef, to make a Russian locale for Wine")
+
+set(wine_prefix ${CMAKE_CURRENT_BINARY_DIR}/wine-prefix)
+set(wine_env --unset=DISPLAY --unset=LANGUAGE --unset=LC_ALL
+    WINEPREFIX=${wine_prefix} WINEDEBUG=-all
+    # No Mono or Gecko: nothing here needs them, and offering them would stall.
+    WINEDLLOVERRIDES=mscoree,mshtml=)
+set(CMAKE_CROSSCOMPILING_EMULATOR
+    sh -c [[exec "$@" </dev/null]] without_terminal
+    ${CMAKE_COMMAND} -E env ${wine_env} LC_ALL=C.UTF-8 ${NESTED_IF_WINE})
+
+# A locale of the build tree's own, so that nothing on the system changes.
+set(locale_dir ${CMAKE_CURRENT_BINARY_DIR}/locale)
+if(NESTED_IF_LOCALEDEF AND NOT EXISTS ${locale_dir}/ru_RU.UTF-8/LC_CTYPE)
+    # localedef exits non-zero for mere warnings, so its output is the test.
+    file(MAKE_DIRECTORY ${locale_dir})
+    execute_process(COMMAND ${NESTED_IF_LOCALEDEF} -i ru_RU -f UTF-8 ${locale_dir}/ru_RU.UTF-8
+        OUTPUT_QUIET ERROR_QUIET)
+endif()
+if(EXISTS ${locale_dir}/ru_RU.UTF-8/LC_CTYPE)
+    set(nested_if_wine_russian TRUE)
+    set(console_locale LANG=ru_RU.UTF-8 LOCPATH=${locale_dir})
+else()
+    set(nested_if_wine_russian FALSE)
+    set(console_locale LC_ALL=C.UTF-8)
+    message(STATUS "The Russian locale could not be made (localedef -i ru_RU; Debian: locales): "
+        "the Windows console tests run in English")
+endif()
+
+if(NESTED_IF_SCRIPT)
+    set(nested_if_wine_console_reason "")
+else()
+    set(nested_if_wine_console_reason "script was not found")
+endif()
+set(nested_if_wine_console_emulator
+    sh ${CMAKE_CURRENT_LIST_DIR}/../tests/harness/with_terminal.sh
+    ${CMAKE_COMMAND} -E env ${wine_env} ${console_locale} ${NESTED_IF_WINE})
+
+# Left to itself, wineserver stops a few seconds after its last client and the
+# next Wine process starts a new one; under load, a process can meet a server
+# on its way out. One server for the whole run, stopped with what is left of
+# Wine's own processes at the end.
+set(nested_if_wine_fixture "wine-server:${wine_prefix}")
+foreach(action IN ITEMS start stop)
+    add_test(NAME ${NESTED_IF_TEST_PREFIX}Wine.${action}_server
+        COMMAND ${CMAKE_COMMAND} -DWINE=${NESTED_IF_WINE} -DWINESERVER=${NESTED_IF_WINESERVER}
+                -DPREFIX=${wine_prefix}
+                -DACTION=${action} -P ${CMAKE_CURRENT_LIST_DIR}/../tests/cmake/wine_server.cmake)
+endforeach()
+set_tests_properties(${NESTED_IF_TEST_PREFIX}Wine.start_server PROPERTIES
+    FIXTURES_SETUP ${nested_if_wine_fixture} TIMEOUT 60)
+set_tests_properties(${NESTED_IF_TEST_PREFIX}Wine.stop_server PROPERTIES
+    FIXTURES_CLEANUP ${nested_if_wine_fixture} TIMEOUT 60)

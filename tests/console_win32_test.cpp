@@ -1,0 +1,172 @@
+// The console on Windows: the program sets the title of the console it shares
+// with whoever started it, here the test, and writes its diagnostic there in
+// the console's own language.
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "harness/process.h"
+#include "program.h"
+
+namespace nested_if_test {
+namespace {
+
+const char *const no_console = "the tests have no console: start them in a console window, or "
+                               "under Wine from a terminal";
+
+std::string console_title()
+{
+    char text[1024] = {};
+    const DWORD length = GetConsoleTitleA(text, sizeof text);
+    return std::string(text, length);
+}
+
+struct TitleCase {
+    const char *name;
+    Output out;
+};
+
+void PrintTo(const TitleCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ConsoleTitle : public testing::TestWithParam<TitleCase> {};
+
+// Wherever stdout goes, the title is the console's, and set.
+TEST_P(ConsoleTitle, IsSetInTheConsoleTheProgramShares)
+{
+    NESTED_IF_SKIP_UNLESS(SetConsoleTitleA("nested_if test"), no_console);
+    ASSERT_EQ(console_title(), "nested_if test");
+
+    TempDir dir;
+    Launch launch({program});
+    launch.out = GetParam().out;
+    launch.out_file = dir.file("out");
+    const Result r = run(launch);
+    EXPECT_THAT(r, ExitedWith(0));
+    EXPECT_EQ(console_title(), title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stdout, ConsoleTitle,
+                         testing::Values(TitleCase{"to_a_pipe", Output::pipe},
+                                         TitleCase{"to_a_file", Output::file}),
+                         ByName());
+
+// Before anything is written: on a pipe of records each write waits until the
+// one before it has been read, so the program cannot get further meanwhile.
+TEST(ConsoleTitle, IsSetBeforeTheFirstLine)
+{
+    NESTED_IF_SKIP_UNLESS(SetConsoleTitleA("nested_if test"), no_console);
+    Launch launch({program});
+    launch.out = Output::records;
+    std::string title_at_first_line;
+    launch.on_output = [&](const std::string &) {
+        if (title_at_first_line.empty()) {
+            title_at_first_line = console_title();
+        }
+    };
+    const Result r = run(launch);
+    EXPECT_THAT(r, ExitedWith(0));
+    EXPECT_EQ(title_at_first_line, title);
+}
+
+// What the system says about a pipe whose reader has gone, in its language.
+std::wstring pipe_closed_text()
+{
+    wchar_t text[512] = {};
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, ERROR_NO_DATA, 0, text, 512, nullptr);
+    while (length > 0 && std::wcschr(L". \r\n", text[length - 1]) != nullptr) {
+        --length;
+    }
+    return std::wstring(text, length);
+}
+
+std::wstring widen(const std::string &ascii)
+{
+    return std::wstring(ascii.begin(), ascii.end());
+}
+
+std::string utf8(const std::wstring &text)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
+                        nullptr, nullptr);
+    return bytes;
+}
+
+// The diagnostic is only as readable as the system's text in it: in English
+// every code page shows it alike, so the test needs a language that is not.
+void expect_a_language_that_shows_code_pages(const std::wstring &text)
+{
+#ifdef NESTED_IF_IN_RUSSIAN
+    EXPECT_NE(text.find_first_of(L"\x0410\x0430\x041a\x043a\x043d\x043e"), std::wstring::npos)
+        << "the system's text is not in Russian: " << utf8(text);
+#else
+    (void)text;
+#endif
+}
+
+class ConsoleLanguage : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        const std::string reason = NESTED_IF_LANGUAGE_REASON;
+        NESTED_IF_SKIP_UNLESS(reason.empty(), reason);
+        expect_a_language_that_shows_code_pages(pipe_closed_text());
+    }
+};
+
+// The console shows the line as the system words it, whatever the console's
+// code page: read back from the console itself.
+TEST_F(ConsoleLanguage, TheDiagnosticReadsOnTheConsole)
+{
+    const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                       0, nullptr);
+    CONSOLE_SCREEN_BUFFER_INFO before{};
+    NESTED_IF_SKIP_UNLESS(console != INVALID_HANDLE_VALUE &&
+                              GetConsoleScreenBufferInfo(console, &before),
+                          no_console);
+
+    Launch launch({program});
+    launch.out = Output::broken_pipe;
+    launch.err_on_console = true;
+    const Result r = run(launch);
+    EXPECT_THAT(r, ExitedWith(1));
+
+    CONSOLE_SCREEN_BUFFER_INFO after{};
+    ASSERT_TRUE(GetConsoleScreenBufferInfo(console, &after));
+    const DWORD width = static_cast<DWORD>(before.dwSize.X);
+    const DWORD cells = (after.dwCursorPosition.Y - before.dwCursorPosition.Y) * width +
+                        after.dwCursorPosition.X - before.dwCursorPosition.X;
+    std::wstring shown(cells, L' ');
+    DWORD read = 0;
+    ASSERT_TRUE(ReadConsoleOutputCharacterW(console, shown.data(), cells, before.dwCursorPosition,
+                                            &read));
+    CloseHandle(console);
+    shown.resize(read);
+    shown.erase(shown.find_last_not_of(L' ') + 1);
+    EXPECT_EQ(utf8(shown), utf8(widen(diagnostic_prefix) + pipe_closed_text()));
+}
+
+// Elsewhere the line is UTF-8, whatever the code pages say.
+TEST_F(ConsoleLanguage, TheDiagnosticInAFileIsUtf8)
+{
+    TempDir dir;
+    Launch launch({program});
+    launch.out = Output::broken_pipe;
+    launch.err_file = dir.file("err");
+    const Result r = run(launch);
+    EXPECT_THAT(r, ExitedWith(1));
+    EXPECT_EQ(r.err, diagnostic_prefix + utf8(pipe_closed_text()) + line_end);
+}
+
+} // namespace
+} // namespace nested_if_test

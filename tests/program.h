@@ -1,0 +1,57 @@
+// The program under test and what it writes, as a user reads it.
+#ifndef NESTED_IF_TESTS_PROGRAM_H
+#define NESTED_IF_TESTS_PROGRAM_H
+
+#include <string>
+#include <vector>
+
+namespace nested_if_test {
+
+// The built program, by its path.
+inline const std::string program = NESTED_IF_PROGRAM;
+
+// How a line ends on the program's standard output and standard error: in
+// text mode on Windows, a newline is written as CR LF.
+#ifdef _WIN32
+inline const std::string line_end = "\r\n";
+#else
+inline const std::string line_end = "\n";
+#endif
+
+inline const std::string title = "example.com";
+
+inline const std::string confirmation_line = "Value of a is 100 and b is 200";
+
+inline std::string value_line(char name, long long value)
+{
+    return std::string("Exact value of ") + name + " is : " + std::to_string(value);
+}
+
+// What a program built with these values writes, line by line.
+inline std::vector<std::string> lines_for(long long a, long long b)
+{
+    std::vector<std::string> lines;
+    if (a == 100 && b == 200) {
+        lines.push_back(confirmation_line);
+    }
+    lines.push_back(value_line('a', a));
+    lines.push_back(value_line('b', b));
+    return lines;
+}
+
+inline const std::vector<std::string> program_lines = lines_for(100, 200);
+
+inline std::string joined(const std::vector<std::string> &lines, const std::string &end = line_end)
+{
+    std::string text;
+    for (const std::string &line : lines) {
+        text += line + end;
+    }
+    return text;
+}
+
+inline const std::string diagnostic_prefix = "nested_if: cannot write to standard output: ";
+
+} // namespace nested_if_test
+
+#endif

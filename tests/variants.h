@@ -1,0 +1,27 @@
+// The copies of main.cpp that the build makes with other values of a and b.
+#ifndef NESTED_IF_TESTS_VARIANTS_H
+#define NESTED_IF_TESTS_VARIANTS_H
+
+#include <ostream>
+
+namespace nested_if_test {
+
+struct Variant {
+    const char *name;
+    long long a;
+    long long b;
+    const char *path; // the program built from it
+};
+
+inline void PrintTo(const Variant &v, std::ostream *os)
+{
+    *os << "a = " << v.a << ", b = " << v.b;
+}
+
+inline const Variant variants[] = {
+#include "variants.inc"
+};
+
+} // namespace nested_if_test
+
+#endif
