@@ -34,8 +34,8 @@ std::wstring system_text(DWORD code)
 
 std::wstring widen(const std::string &text, UINT code_page)
 {
-    const int size = MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0);
+    const int size =
+        MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
     MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), wide.data(),
                         size);

@@ -127,9 +127,9 @@ class ConsoleLanguage : public testing::Test {
 // code page: read back from the console itself.
 TEST_F(ConsoleLanguage, TheDiagnosticReadsOnTheConsole)
 {
-    const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                       0, nullptr);
+    const HANDLE console =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     CONSOLE_SCREEN_BUFFER_INFO before{};
     NESTED_IF_SKIP_UNLESS(console != INVALID_HANDLE_VALUE &&
                               GetConsoleScreenBufferInfo(console, &before),
@@ -148,8 +148,8 @@ TEST_F(ConsoleLanguage, TheDiagnosticReadsOnTheConsole)
                         after.dwCursorPosition.X - before.dwCursorPosition.X;
     std::wstring shown(cells, L' ');
     DWORD read = 0;
-    ASSERT_TRUE(ReadConsoleOutputCharacterW(console, shown.data(), cells, before.dwCursorPosition,
-                                            &read));
+    ASSERT_TRUE(
+        ReadConsoleOutputCharacterW(console, shown.data(), cells, before.dwCursorPosition, &read));
     CloseHandle(console);
     shown.resize(read);
     shown.erase(shown.find_last_not_of(L' ') + 1);

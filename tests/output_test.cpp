@@ -115,8 +115,7 @@ constexpr bool records_available = NESTED_IF_HAVE_SEQPACKET;
 // without the flush, so there only Linux notices a missing std::endl.
 TEST(Output, WritesEachLineAsSoonAsItEnds)
 {
-    NESTED_IF_SKIP_UNLESS(records_available,
-                          "this system has no SOCK_SEQPACKET for Unix sockets");
+    NESTED_IF_SKIP_UNLESS(records_available, "this system has no SOCK_SEQPACKET for Unix sockets");
     Launch launch({program});
     launch.out = Output::records;
     const Result r = run(launch);

@@ -102,10 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         TraceCase{"term_dumb", {path_entry(), "TERM=dumb"}, true, {}},
         // With no controlling terminal the open fails at once, and nothing
         // else is tried.
-        TraceCase{"no_terminal",
-                  {term},
-                  false,
-                  {open_terminal + "-1 ENXIO (No such device or address)"}},
+        TraceCase{
+            "no_terminal", {term}, false, {open_terminal + "-1 ENXIO (No such device or address)"}},
         // A program that honoured these would load locale files.
         TraceCase{"no_terminal_with_a_locale",
                   {path_entry(), "LANG=C.UTF-8", "LC_ALL=C.UTF-8", term},

@@ -48,10 +48,10 @@ TEST_P(InTerminal, SetsTheTitleAndWritesOnlyToStdout)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InTerminal,
-    testing::Values(
-        TerminalCase{"stdout_on_screen", "", 0, joined(program_lines, "\n"), false},
-        TerminalCase{"stdout_to_a_file", "> out", 0, "", true},
-        TerminalCase{"stdout_closed", ">&-", 1, diagnostic_prefix + "Bad file descriptor\n", false}),
+    testing::Values(TerminalCase{"stdout_on_screen", "", 0, joined(program_lines, "\n"), false},
+                    TerminalCase{"stdout_to_a_file", "> out", 0, "", true},
+                    TerminalCase{"stdout_closed", ">&-", 1,
+                                 diagnostic_prefix + "Bad file descriptor\n", false}),
     ByName());
 
 // The title is optional: a terminal that will not take it now never holds the
@@ -77,8 +77,9 @@ TEST_F(TitleNeverHoldsUp, ATerminalStoppedWithXoff)
     // The program starts once the terminal is stopped: when a dot written to
     // it is still not taken after a few seconds, long enough that a busy
     // machine is not mistaken for a stopped terminal.
-    terminal.start("while printf . & dot=$!; sleep 3; ! kill $dot 2>/dev/null; do wait $dot; done; " +
-                   shell_quote(program) + " > out");
+    terminal.start(
+        "while printf . & dot=$!; sleep 3; ! kill $dot 2>/dev/null; do wait $dot; done; " +
+        shell_quote(program) + " > out");
     terminal.send_keys("C-s");
     EXPECT_EQ(terminal.exit_status(), 0);
     EXPECT_EQ(read_file(terminal.dir().file("out")), joined(program_lines, "\n"));

@@ -40,7 +40,7 @@ struct Launch {
     bool err_closed = false;
     bool in_closed = false; // otherwise the null device: never the test's own stdin
 #ifdef _WIN32
-    std::string err_file;    // stderr to this file, read back into Result::err
+    std::string err_file;        // stderr to this file, read back into Result::err
     bool err_on_console = false; // stderr on the console the test has
 #else
     // The program's controlling terminal: none, as under setsid, so that a

@@ -99,8 +99,8 @@ void make_terminal(Fd &master, Fd &slave, std::string &slave_name)
     if (::tcgetattr(slave.fd, &modes) != 0) {
         fail("tcgetattr");
     }
-    modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                            ICRNL | IXON);
+    modes.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     if (::tcsetattr(slave.fd, TCSANOW, &modes) != 0) {

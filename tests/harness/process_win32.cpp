@@ -26,14 +26,14 @@ std::wstring widen(const std::string &utf8)
     if (utf8.empty()) {
         return {};
     }
-    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(),
-                                         static_cast<int>(utf8.size()), nullptr, 0);
+    const int size =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     if (size <= 0) {
         fail("MultiByteToWideChar of " + utf8);
     }
     std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    if (MultiByteToWideChar(CP_UTF8, 0, utf8.data(),
-                            static_cast<int>(utf8.size()), wide.data(), size) != size) {
+    if (MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
+                            size) != size) {
         fail("MultiByteToWideChar of " + utf8);
     }
     return wide;
@@ -101,8 +101,8 @@ void make_message_pipe(Handle &read_end, Handle &write_end)
                               std::to_wstring(GetCurrentProcessId()) + L"." +
                               std::to_wstring(count++);
     read_end = Handle(CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND,
-                                       PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, 1, 0, 1,
-                                       0, nullptr));
+                                       PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, 1, 0,
+                                       1, 0, nullptr));
     if (read_end.get() == nullptr) {
         fail("CreateNamedPipeW");
     }

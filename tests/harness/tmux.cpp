@@ -44,8 +44,7 @@ std::string Terminal::tmux(const std::vector<std::string> &args) const
     launch.argv.insert(launch.argv.end(), args.begin(), args.end());
     const Result r = nested_if_test::run(launch);
     if (r.exit_status != 0) {
-        throw std::runtime_error("tmux " + args.front() + " failed, " + r.ending + ": " +
-                                 r.err);
+        throw std::runtime_error("tmux " + args.front() + " failed, " + r.ending + ": " + r.err);
     }
     return r.out;
 }
