@@ -23,5 +23,6 @@ int main()
     std::cout << "Exact value of a is : " << a << std::endl;
     std::cout << "Exact value of b is : " << b << std::endl;
 
+    // Should a line not reach stdout, stdout_check.cpp makes the exit status 1.
     return 0;
 }

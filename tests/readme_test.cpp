@@ -89,11 +89,13 @@ TEST(Readme, ShowsWhatTheProgramWrites)
     }
 }
 
-// "break main.cpp:N" stops where the lesson starts: at the outer test.
+// "break main.cpp:N", and a breakpoint "on line N", stop where the lesson
+// starts: at the outer test.
 TEST(Readme, DebuggerStopsAtTheOuterTest)
 {
     const std::string readme = read_file(NESTED_IF_README);
-    const std::regex breakpoint(R"(break main\.cpp:([0-9]+))");
+    const std::regex breakpoint(
+        R"((?:break main\.cpp:|breakpoint on\s+line\s+|on line\s+)([0-9]+))");
     const std::vector<std::string> source = lines_of(read_file(NESTED_IF_MAIN_CPP));
     int found = 0;
     for (auto it = std::sregex_iterator(readme.begin(), readme.end(), breakpoint);
