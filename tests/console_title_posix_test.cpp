@@ -21,22 +21,13 @@
 
 namespace {
 
+using nested_if_test::drain;
+
 struct Seen {
     std::string terminal; // bytes that reached the terminal
     std::string streams;  // bytes written to stdout or stderr
     std::string report;   // what the child says about itself
 };
-
-std::string drain(int fd)
-{
-    std::string bytes;
-    std::array<char, 4096> buffer{};
-    ssize_t n = 0;
-    while ((n = ::read(fd, buffer.data(), buffer.size())) > 0) {
-        bytes.append(buffer.data(), static_cast<std::size_t>(n));
-    }
-    return bytes;
-}
 
 bool make_pipe(std::array<int, 2> &fds)
 {

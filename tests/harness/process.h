@@ -76,6 +76,12 @@ std::string path_entry();
 
 std::string read_file(const std::string &path);
 
+#ifndef _WIN32
+// All that can be read from fd now: until end of file, or until a
+// non-blocking descriptor has no more.
+std::string drain(int fd);
+#endif
+
 // A fresh directory, removed again with what it holds.
 class TempDir {
   public:

@@ -111,17 +111,6 @@ void make_terminal(Fd &master, Fd &slave, std::string &slave_name)
     }
 }
 
-std::string drain(int fd)
-{
-    std::string bytes;
-    std::array<char, 4096> buffer{};
-    ssize_t n = 0;
-    while ((n = ::read(fd, buffer.data(), buffer.size())) > 0) {
-        bytes.append(buffer.data(), static_cast<std::size_t>(n));
-    }
-    return bytes;
-}
-
 std::vector<char *> c_strings(const std::vector<std::string> &strings)
 {
     std::vector<char *> pointers;
@@ -223,6 +212,17 @@ void set_ending(int wait_status, Result &result)
 }
 
 } // namespace
+
+std::string drain(int fd)
+{
+    std::string bytes;
+    std::array<char, 4096> buffer{};
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer.data(), buffer.size())) > 0) {
+        bytes.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    return bytes;
+}
 
 Result run(const Launch &launch)
 {
