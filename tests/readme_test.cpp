@@ -4,7 +4,6 @@
 // and the line its debugger example stops at is the outer test.
 #include <cstdlib>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,20 +37,41 @@ struct Example {
     std::vector<std::string> lines; // the block after the marker
 };
 
+// "<!-- output -->", or "<!-- output a=99 b=200 -->" with the values.
+std::optional<Example> parse_marker(const std::string &line)
+{
+    const std::string start = "<!-- output";
+    const std::string end = " -->";
+    if (line.rfind(start, 0) != 0 || line.size() < start.size() + end.size() ||
+        line.compare(line.size() - end.size(), end.size(), end) != 0) {
+        return std::nullopt;
+    }
+    Example example{line, std::nullopt, std::nullopt, {}};
+    const std::string values = line.substr(start.size(), line.size() - start.size() - end.size());
+    if (values.empty()) {
+        return example;
+    }
+    std::istringstream in(values);
+    std::string a;
+    std::string b;
+    std::string rest;
+    if (!(in >> a >> b) || (in >> rest) || a.rfind("a=", 0) != 0 || b.rfind("b=", 0) != 0) {
+        ADD_FAILURE() << "README.md: a marker that is not <!-- output a=N b=M -->: " << line;
+        return std::nullopt;
+    }
+    example.a = std::stoll(a.substr(2));
+    example.b = std::stoll(b.substr(2));
+    return example;
+}
+
 std::vector<Example> output_examples()
 {
     const std::vector<std::string> readme = lines_of(read_file(NESTED_IF_README));
-    const std::regex marker(R"(<!-- output(?: a=(-?[0-9]+) b=(-?[0-9]+))? -->)");
     std::vector<Example> examples;
     for (std::size_t i = 0; i < readme.size(); ++i) {
-        std::smatch m;
-        if (!std::regex_match(readme[i], m, marker)) {
+        std::optional<Example> example = parse_marker(readme[i]);
+        if (!example) {
             continue;
-        }
-        Example example{readme[i], std::nullopt, std::nullopt, {}};
-        if (m[1].matched) {
-            example.a = std::stoll(m[1]);
-            example.b = std::stoll(m[2]);
         }
         std::size_t line = i + 1;
         if (line >= readme.size() || readme[line].rfind("```", 0) != 0) {
@@ -59,9 +79,9 @@ std::vector<Example> output_examples()
             continue;
         }
         for (++line; line < readme.size() && readme[line].rfind("```", 0) != 0; ++line) {
-            example.lines.push_back(readme[line]);
+            example->lines.push_back(readme[line]);
         }
-        examples.push_back(example);
+        examples.push_back(*example);
     }
     return examples;
 }
@@ -89,24 +109,41 @@ TEST(Readme, ShowsWhatTheProgramWrites)
     }
 }
 
+// The line numbers that follow each of the words, wherever they stand.
+std::vector<std::size_t> numbers_after(const std::string &text,
+                                       const std::vector<std::string> &words)
+{
+    std::vector<std::size_t> numbers;
+    for (const std::string &word : words) {
+        for (std::size_t at = text.find(word); at != std::string::npos;
+             at = text.find(word, at + 1)) {
+            const std::size_t digits = at + word.size();
+            const std::size_t end = text.find_first_not_of("0123456789", digits);
+            if (end != digits) {
+                numbers.push_back(std::stoul(text.substr(digits, end - digits)));
+            }
+        }
+    }
+    return numbers;
+}
+
 // "break main.cpp:N", and a breakpoint "on line N", stop where the lesson
 // starts: at the outer test.
 TEST(Readme, DebuggerStopsAtTheOuterTest)
 {
-    const std::string readme = read_file(NESTED_IF_README);
-    const std::regex breakpoint(
-        R"((?:break main\.cpp:|breakpoint on\s+line\s+|on line\s+)([0-9]+))");
+    std::string readme = read_file(NESTED_IF_README);
+    for (char &c : readme) {
+        c = c == '\n' ? ' ' : c; // "on\nline 15" is "on line 15"
+    }
     const std::vector<std::string> source = lines_of(read_file(NESTED_IF_MAIN_CPP));
-    int found = 0;
-    for (auto it = std::sregex_iterator(readme.begin(), readme.end(), breakpoint);
-         it != std::sregex_iterator(); ++it, ++found) {
-        const std::size_t line = std::stoul((*it)[1]);
+    const std::vector<std::size_t> lines = numbers_after(readme, {"break main.cpp:", "on line "});
+    EXPECT_THAT(lines, testing::Not(testing::IsEmpty())) << "README.md has no breakpoint";
+    for (const std::size_t line : lines) {
         ASSERT_GE(line, 1U);
         ASSERT_LE(line, source.size());
         EXPECT_THAT(source[line - 1], testing::HasSubstr("if (a == 100)"))
-            << "README.md: " << it->str() << " is not the outer test";
+            << "README.md: a breakpoint on line " << line << " is not at the outer test";
     }
-    EXPECT_GT(found, 0) << "README.md has no breakpoint in main.cpp";
 }
 
 } // namespace
