@@ -1,10 +1,15 @@
 # Runs the tests of a cross-built Windows program under Wine.
 #
 # Sets CMAKE_CROSSCOMPILING_EMULATOR to Wine with a prefix of the build tree's
-# own, a UTF-8 locale in which Wine can name any path, no display, and stdin
-# on the null device: Wine puts a terminal it is given into raw mode, and
-# parallel runs restore each other's modes, which would leave the user's
-# terminal raw.
+# own, a UTF-8 locale in which Wine can name any path and no display, through
+# tests/harness/run_apart.sh:
+# - stdin on the null device: Wine puts a terminal it is given into raw mode,
+#   and parallel runs restore each other's modes, which would leave the user's
+#   terminal raw;
+# - the output handed on once the program has exited: a Wine process that
+#   starts Wine's own services gives them its stdout and stderr, and they
+#   live as long as the server, so ctest would wait for the test until its
+#   timeout.
 #
 # nested_if_wine_console_emulator: the emulator for tests that need a console.
 #   Wine gives a program one only when it starts on a terminal, so these run
@@ -25,9 +30,9 @@ set(wine_env --unset=DISPLAY --unset=LANGUAGE --unset=LC_ALL
     WINEPREFIX=${wine_prefix} WINEDEBUG=-all
     # No Mono or Gecko: nothing here needs them, and offering them would stall.
     WINEDLLOVERRIDES=mscoree,mshtml=)
+set(run_apart sh ${CMAKE_CURRENT_LIST_DIR}/../tests/harness/run_apart.sh)
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    sh -c [[exec "$@" </dev/null]] without_terminal
-    ${CMAKE_COMMAND} -E env ${wine_env} LC_ALL=C.UTF-8 ${NESTED_IF_WINE})
+    ${run_apart} ${CMAKE_COMMAND} -E env ${wine_env} LC_ALL=C.UTF-8 ${NESTED_IF_WINE})
 
 # A locale of the build tree's own, so that nothing on the system changes.
 set(locale_dir ${CMAKE_CURRENT_BINARY_DIR}/locale)
@@ -53,13 +58,13 @@ else()
     set(nested_if_wine_console_reason "script was not found")
 endif()
 set(nested_if_wine_console_emulator
-    sh ${CMAKE_CURRENT_LIST_DIR}/../tests/harness/with_terminal.sh
+    ${run_apart} sh ${CMAKE_CURRENT_LIST_DIR}/../tests/harness/with_terminal.sh
     ${CMAKE_COMMAND} -E env ${wine_env} ${console_locale} ${NESTED_IF_WINE})
 
 # Left to itself, wineserver stops a few seconds after its last client and the
-# next Wine process starts a new one; under load, a process can meet a server
-# on its way out. One server for the whole run, stopped with what is left of
-# Wine's own processes at the end.
+# next Wine process starts a new one, with Wine's services anew; under load, a
+# process can meet a server on its way out. One server for the whole run,
+# stopped with what is left of Wine's own processes at the end.
 set(nested_if_wine_fixture "wine-server:${wine_prefix}")
 foreach(action IN ITEMS start stop)
     add_test(NAME ${NESTED_IF_TEST_PREFIX}Wine.${action}_server
