@@ -244,14 +244,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, BusyTerminal,
 // than give up its title because another one is writing.
 TEST(Title, IsSetByEachOfManyAtOnce)
 {
-    constexpr int count = 100;
+    constexpr std::size_t count = 100;
     const Seen seen = in_child(true, [](int fd) {
         std::array<int, 2> start{};
         if (!make_pipe(start)) {
             ::_exit(2);
         }
         std::vector<pid_t> setters;
-        for (int i = 0; i < count; ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             const pid_t setter = ::fork();
             if (setter < 0) {
                 ::_exit(2);
@@ -276,11 +276,14 @@ TEST(Title, IsSetByEachOfManyAtOnce)
         report(fd, std::to_string(failed) + " failed");
     });
     EXPECT_EQ(seen.report, "0 failed");
-    std::string titles;
-    for (int i = 0; i < count; ++i) {
-        titles += "\033]0;example.com\a";
+    // Each sequence whole, one after another, none cut into by another.
+    const std::string sequence = "\033]0;example.com\a";
+    std::size_t whole = 0;
+    while (seen.terminal.compare(whole * sequence.size(), sequence.size(), sequence) == 0) {
+        ++whole;
     }
-    EXPECT_EQ(seen.terminal, titles);
+    EXPECT_EQ(whole, count);
+    EXPECT_EQ(seen.terminal.size(), count * sequence.size());
 }
 
 // The title is worth less than the lines: when memory for it cannot be had,
