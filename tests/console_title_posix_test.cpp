@@ -22,18 +22,13 @@
 namespace {
 
 using nested_if_test::drain;
+using nested_if_test::set_raw;
 
 struct Seen {
     std::string terminal; // bytes that reached the terminal
     std::string streams;  // bytes written to stdout or stderr
     std::string report;   // what the child says about itself
 };
-
-bool make_pipe(std::array<int, 2> &fds)
-{
-    return ::pipe(fds.data()) == 0 && ::fcntl(fds[0], F_SETFD, FD_CLOEXEC) == 0 &&
-           ::fcntl(fds[1], F_SETFD, FD_CLOEXEC) == 0;
-}
 
 // The terminal the tests give their children: one that can show a title.
 const char *const term = "xterm-256color";
@@ -45,15 +40,16 @@ const char *const term = "xterm-256color";
 template <typename Body> Seen in_child(bool with_terminal, Body body, const char *term_value = term)
 {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0 ||
-        ::fcntl(master, F_SETFD, FD_CLOEXEC) != 0) {
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
         ADD_FAILURE() << "no pty: " << std::strerror(errno);
         return {};
     }
     const std::string slave = ::ptsname(master);
     std::array<int, 2> streams{};
     std::array<int, 2> report{};
-    if (!make_pipe(streams) || !make_pipe(report)) {
+    // The child runs body itself and execs nothing, so none of these needs
+    // to be closed on exec.
+    if (::pipe(streams.data()) != 0 || ::pipe(report.data()) != 0) {
         ADD_FAILURE() << "no pipe: " << std::strerror(errno);
         return {};
     }
@@ -68,13 +64,11 @@ template <typename Body> Seen in_child(bool with_terminal, Body body, const char
         if (with_terminal) {
             // The first terminal a session leader opens becomes its controlling one.
             const int tty = ::open(slave.c_str(), O_RDWR);
-            termios raw{};
-            ::tcgetattr(tty, &raw);
-            // The bytes as written: no newline translation, no echo, no flow control.
-            raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON);
-            raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-            raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
-            ::tcsetattr(tty, TCSANOW, &raw);
+            try {
+                set_raw(tty);
+            } catch (...) { // never back into the test runner, in a copy of it
+                ::_exit(3);
+            }
             ::close(tty);
         }
         if (term_value != nullptr) {
@@ -247,7 +241,7 @@ TEST(Title, IsSetByEachOfManyAtOnce)
     constexpr std::size_t count = 100;
     const Seen seen = in_child(true, [](int fd) {
         std::array<int, 2> start{};
-        if (!make_pipe(start)) {
+        if (::pipe(start.data()) != 0) {
             ::_exit(2);
         }
         std::vector<pid_t> setters;

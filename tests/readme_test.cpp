@@ -18,19 +18,6 @@
 namespace nested_if_test {
 namespace {
 
-std::vector<std::string> lines_of(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 struct Example {
     std::string marker;             // as the README has it
     std::optional<long long> a, b;  // the values it is for: none, the program's own

@@ -1,7 +1,6 @@
 // The program's whole I/O, as strace sees it: the one attempt to reach the
 // terminal for its title, then one write per line. A statically linked program
 // opens no shared library, and the program reads no file, locale or input.
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,16 +19,6 @@ const std::string strace = NESTED_IF_STRACE;
 const char *const io_calls = "trace=open,openat,openat2,creat,read,readv,pread64,preadv,preadv2,"
                              "write,writev,pwrite64,pwritev,pwritev2,sendfile,splice,"
                              "sendto,sendmsg,recvfrom,recvmsg,connect";
-
-std::vector<std::string> lines_of(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 // The trace with the terminal's descriptor, whatever its number, as "tty",
 // and strace's padding before "=" as one blank.

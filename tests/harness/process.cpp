@@ -59,6 +59,19 @@ std::string read_file(const std::string &path)
     return bytes.str();
 }
 
+std::vector<std::string> lines_of(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 TempDir::TempDir()
 {
     std::random_device seed;

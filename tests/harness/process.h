@@ -76,10 +76,17 @@ std::string path_entry();
 
 std::string read_file(const std::string &path);
 
+// The text's lines, without their line ends (LF or CR LF).
+std::vector<std::string> lines_of(const std::string &text);
+
 #ifndef _WIN32
 // All that can be read from fd now: until end of file, or until a
 // non-blocking descriptor has no more.
 std::string drain(int fd);
+
+// Puts a terminal into raw mode, so that the other side sees the bytes as
+// written: no newline translation, no echo, no flow control.
+void set_raw(int tty);
 #endif
 
 // A fresh directory, removed again with what it holds.

@@ -49,16 +49,21 @@ void close_on_exec(int fd)
     }
 }
 
+void own(const std::array<int, 2> &fds, Fd &read_end, Fd &write_end)
+{
+    read_end.fd = fds[0];
+    write_end.fd = fds[1];
+    close_on_exec(fds[0]);
+    close_on_exec(fds[1]);
+}
+
 void make_pipe(Fd &read_end, Fd &write_end)
 {
     std::array<int, 2> fds{};
     if (::pipe(fds.data()) != 0) {
         fail("pipe");
     }
-    read_end.fd = fds[0];
-    write_end.fd = fds[1];
-    close_on_exec(fds[0]);
-    close_on_exec(fds[1]);
+    own(fds, read_end, write_end);
 }
 
 // Records: each write arrives as one. Linux has SOCK_SEQPACKET for Unix
@@ -69,10 +74,7 @@ void make_record_pair(Fd &read_end, Fd &write_end)
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds.data()) != 0) {
         fail("socketpair");
     }
-    read_end.fd = fds[0];
-    write_end.fd = fds[1];
-    close_on_exec(fds[0]);
-    close_on_exec(fds[1]);
+    own(fds, read_end, write_end);
 }
 
 // A pty in raw mode, so that its master shows the bytes as written. The
@@ -95,17 +97,7 @@ void make_terminal(Fd &master, Fd &slave, std::string &slave_name)
         fail("open pty");
     }
     close_on_exec(slave.fd);
-    termios modes{};
-    if (::tcgetattr(slave.fd, &modes) != 0) {
-        fail("tcgetattr");
-    }
-    modes.c_iflag &=
-        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-    modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    if (::tcsetattr(slave.fd, TCSANOW, &modes) != 0) {
-        fail("tcsetattr");
-    }
+    set_raw(slave.fd);
     if (::fcntl(master.fd, F_SETFL, O_NONBLOCK) != 0) {
         fail("fcntl");
     }
@@ -212,6 +204,21 @@ void set_ending(int wait_status, Result &result)
 }
 
 } // namespace
+
+void set_raw(int tty)
+{
+    termios modes{};
+    if (::tcgetattr(tty, &modes) != 0) {
+        fail("tcgetattr");
+    }
+    modes.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    if (::tcsetattr(tty, TCSANOW, &modes) != 0) {
+        fail("tcsetattr");
+    }
+}
 
 std::string drain(int fd)
 {
