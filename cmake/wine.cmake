@@ -1,4 +1,4 @@
-# Runs the tests of a cross-built Windows program under Wine.
+# Runs the tests of a cross-built Windows program under Wine, NESTED_IF_WINE.
 #
 # Sets CMAKE_CROSSCOMPILING_EMULATOR to Wine with a prefix of the build tree's
 # own, a UTF-8 locale in which Wine can name any path and no display, through
@@ -20,7 +20,6 @@
 # nested_if_wine_russian: TRUE when they run in Russian.
 # nested_if_wine_fixture: the ctest fixture that keeps one wineserver up for
 #   the whole run; every test that starts Wine requires it.
-find_program(NESTED_IF_WINE wine DOC "Wine, to run the Windows tests")
 find_program(NESTED_IF_WINESERVER wineserver DOC "Wine's server, kept up for the whole test run")
 find_program(NESTED_IF_SCRIPT script DOC "script, to give the Windows tests a terminal")
 find_program(NESTED_IF_LOCALEDEF localedef DOC "localedef, to make a Russian locale for Wine")
