@@ -28,8 +28,8 @@ execute_process(COMMAND "${CTEST}" -N --test-dir "${BUILD}"
 string(REGEX MATCHALL "Test +#[0-9]+: [^\n]*" tests "${listed}")
 list(FILTER tests EXCLUDE REGEX ": Wine\\.(start|stop)_server$")
 string(LENGTH "${BUILD}" build_length)
-set(one_test "^Test +#[0-9]+: Tests \\[paths too long for Windows: [0-9]+ characters, ")
-string(APPEND one_test "MAX_PATH allows 259\\]$")
+set(one_test "^Test +#[0-9]+: Tests \\(paths too long for Windows: [0-9]+ characters, ")
+string(APPEND one_test "MAX_PATH allows 259\\)$")
 if(NOT result EQUAL 0 OR NOT tests MATCHES "${one_test}")
     message(FATAL_ERROR "in a build folder of ${build_length} characters, ctest -N lists not "
         "the one test that names the limit, but:\n${listed}\n${err}")

@@ -14,21 +14,31 @@
 # nested_if_wine_console_emulator: the emulator for tests that need a console.
 #   Wine gives a program one only when it starts on a terminal, so these run
 #   on a terminal of their own (harness/with_terminal.sh, with script), in
-#   Russian when that locale could be made here: its console code page (866)
+#   Russian when that locale could be made: its console code page (866)
 #   differs from its ANSI one (1251), as in most languages but English.
 # nested_if_wine_console_reason: why those tests cannot run, or empty.
 # nested_if_wine_russian: TRUE when they run in Russian.
 # nested_if_wine_fixture: the ctest fixture that keeps one wineserver up for
-#   the whole run; every test that starts Wine requires it.
+#   the whole run, "wine"; the gate requires it, and so every other test.
 find_program(NESTED_IF_WINESERVER wineserver DOC "Wine's server, kept up for the whole test run")
 find_program(NESTED_IF_SCRIPT script DOC "script, to give the Windows tests a terminal")
 find_program(NESTED_IF_LOCALEDEF localedef DOC "localedef, to make a Russian locale for Wine")
 
-set(wine_prefix ${CMAKE_CURRENT_BINARY_DIR}/wine-prefix)
-# A home of the build tree's own: Wine, and what it starts, write nothing into
-# the user's.
-set(wine_home ${CMAKE_CURRENT_BINARY_DIR}/wine-home)
-file(MAKE_DIRECTORY ${wine_home})
+# Wine's prefix takes a minute to make and a few hundred megabytes, so it is
+# made once per user, in the user's cache folder, and shared by every build
+# (tests/cmake/wine_server.cmake keeps that safe with runs side by side). Wine
+# gets a home there too: it writes nothing into the user's own.
+if(NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+    set(cache_dir "$ENV{XDG_CACHE_HOME}")
+elseif(NOT "$ENV{HOME}" STREQUAL "")
+    set(cache_dir "$ENV{HOME}/.cache")
+else()
+    set(cache_dir "${CMAKE_BINARY_DIR}")
+endif()
+set(NESTED_IF_WINE_DIR "${cache_dir}/nested_if/wine" CACHE PATH
+    "Where the Windows tests keep Wine's prefixes and home, shared by the user's builds")
+set(wine_prefix ${NESTED_IF_WINE_DIR}/prefix-${CMAKE_SYSTEM_PROCESSOR})
+set(wine_home ${NESTED_IF_WINE_DIR}/home)
 set(wine_env --unset=DISPLAY --unset=LANGUAGE --unset=LC_ALL
     WINEPREFIX=${wine_prefix} WINEDEBUG=-all
     HOME=${wine_home} XDG_CONFIG_HOME=${wine_home}/.config XDG_DATA_HOME=${wine_home}/.local/share
@@ -70,15 +80,18 @@ set(nested_if_wine_console_emulator
 # Left to itself, wineserver stops a few seconds after its last client and the
 # next Wine process starts a new one, with Wine's services anew; under load, a
 # process can meet a server on its way out. One server for the whole run,
-# stopped with what is left of Wine's own processes at the end.
-set(nested_if_wine_fixture "wine-server:${wine_prefix}")
+# stopped with what is left of Wine's own processes once the last run that
+# shares it ends. The prefix is made, or made again when an earlier attempt
+# was cut short, as the tests are built: finding them already runs Wine.
+set(nested_if_wine_fixture wine)
+set(wine_server ${CMAKE_COMMAND} -DWINE=${NESTED_IF_WINE} -DWINESERVER=${NESTED_IF_WINESERVER}
+    -DPREFIX=${wine_prefix} -DHOME=${wine_home} -DUSER=${CMAKE_BINARY_DIR}
+    -P ${CMAKE_CURRENT_LIST_DIR}/wine_server.cmake)
+add_custom_target(nested_if_wine_prefix ALL COMMAND ${wine_server} -DACTION=prepare
+    COMMENT "Making Wine's prefix for the tests, once, in ${NESTED_IF_WINE_DIR}" VERBATIM)
 foreach(action IN ITEMS start stop)
-    add_test(NAME ${NESTED_IF_TEST_PREFIX}Wine.${action}_server
-        COMMAND ${CMAKE_COMMAND} -DWINE=${NESTED_IF_WINE} -DWINESERVER=${NESTED_IF_WINESERVER}
-                -DPREFIX=${wine_prefix} -DHOME=${wine_home}
-                -DACTION=${action} -P ${CMAKE_CURRENT_LIST_DIR}/wine_server.cmake)
+    add_test(NAME Wine.${action}_server COMMAND ${wine_server} -DACTION=${action})
 endforeach()
-set_tests_properties(${NESTED_IF_TEST_PREFIX}Wine.start_server PROPERTIES
-    FIXTURES_SETUP ${nested_if_wine_fixture} TIMEOUT 60)
-set_tests_properties(${NESTED_IF_TEST_PREFIX}Wine.stop_server PROPERTIES
-    FIXTURES_CLEANUP ${nested_if_wine_fixture} TIMEOUT 60)
+set_tests_properties(Wine.start_server PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+# After every test: those that start Wine need the gate, which needs Wine.
+set_tests_properties(Wine.stop_server PROPERTIES FIXTURES_CLEANUP "wine;program" TIMEOUT 60)
