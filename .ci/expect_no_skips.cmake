@@ -1,15 +1,17 @@
 # The hosted CI's check after a test command: no test of ctest's last run in
 # the build folder was skipped, except those the job expects on its platform.
-# usage: cmake [-DBUILD=build] -P .ci/expect_no_skips.cmake
-#   with NESTED_IF_EXPECTED_SKIPS in the environment: one line for each test
-#   the platform cannot run, "<regular expression for its name>: <why>".
+# usage: cmake [-DBUILD=build] [-DEXPECTED=.ci/expected-skips/<job>.txt]
+#              -P .ci/expect_no_skips.cmake
+#   EXPECTED lists the skips the job expects, one regular expression a line
+#   for a test's name with its reason; each must match a skipped test, and
+#   each skipped test one of them. Without it, no test may be skipped.
 #
 # ctest's log of that run, Testing/Temporary/LastTest.log, ends each test's
 # record with the line "Skip regular expression found in output. Regex=[...]"
 # for a test it counted as skipped (SKIP_REGULAR_EXPRESSION, which both
 # gtest_discover_tests and the tests given a reason at configure time set),
 # then the line "<name>" end time: ... . A test whose name carries
-# "[skipped: ...]" counts as skipped whatever its record says.
+# "(skipped: ...)" counts as skipped whatever its record says.
 cmake_minimum_required(VERSION 3.22)
 if(NOT DEFINED BUILD)
     set(BUILD build)
@@ -21,21 +23,33 @@ endif()
 file(READ "${log_file}" log)
 string(REPLACE "\r\n" "\n" log "${log}")
 
-# The expected skips, as two lists of the same length.
+# Takes the first line off the text in <text_var> into <line_var>. Lines go
+# one by one: a regular expression's brackets would split a CMake list wrongly.
+macro(take_line text_var line_var)
+    string(FIND "${${text_var}}" "\n" end)
+    if(end EQUAL -1)
+        set(${line_var} "${${text_var}}")
+        set(${text_var} "")
+    else()
+        string(SUBSTRING "${${text_var}}" 0 ${end} ${line_var})
+        math(EXPR end "${end} + 1")
+        string(SUBSTRING "${${text_var}}" ${end} -1 ${text_var})
+    endif()
+endmacro()
+
+# The expected skips: one regular expression a line, for a skipped test's name
+# with the reason in it; "#" starts a comment.
 set(patterns "")
-set(reasons "")
-string(REPLACE "\r" "" expected "$ENV{NESTED_IF_EXPECTED_SKIPS}")
-string(REPLACE "\n" ";" expected "${expected}")
-foreach(line IN LISTS expected)
-    if(line MATCHES "^[ \t]*$")
-        continue()
-    endif()
-    if(NOT line MATCHES "^([^:]+): (.+)$")
-        message(FATAL_ERROR "NESTED_IF_EXPECTED_SKIPS: not \"<name pattern>: <why>\": ${line}")
-    endif()
-    list(APPEND patterns "${CMAKE_MATCH_1}")
-    list(APPEND reasons "${CMAKE_MATCH_2}")
-endforeach()
+if(DEFINED EXPECTED)
+    file(READ "${EXPECTED}" text)
+    string(REPLACE "\r" "" text "${text}")
+    while(NOT text STREQUAL "")
+        take_line(text line)
+        if(NOT line MATCHES "^[ \t]*(#|$)")
+            string(APPEND patterns "${line}\n")
+        endif()
+    endwhile()
+endif()
 
 # The skipped tests' names, one a line (names may hold brackets, which CMake
 # lists do not keep whole).
@@ -55,7 +69,7 @@ while(TRUE)
     endif()
     string(APPEND skipped "${CMAKE_MATCH_1}\n")
 endwhile()
-string(REGEX MATCHALL "\n[0-9]+/[0-9]+ Test: [^\n]*\\[skipped: [^\n]*" named "${log}")
+string(REGEX MATCHALL "\n[0-9]+/[0-9]+ Test: [^\n]* \\(skipped: [^\n]*" named "${log}")
 foreach(line IN LISTS named)
     string(REGEX REPLACE "^\n[0-9]+/[0-9]+ Test: " "" name "${line}")
     string(FIND "${skipped}" "${name}\n" seen)
@@ -65,27 +79,29 @@ foreach(line IN LISTS named)
 endforeach()
 
 set(unexpected "")
+set(unseen "${patterns}")
 while(NOT skipped STREQUAL "")
-    string(FIND "${skipped}" "\n" end)
-    string(SUBSTRING "${skipped}" 0 ${end} name)
-    math(EXPR end "${end} + 1")
-    string(SUBSTRING "${skipped}" ${end} -1 skipped)
-    set(why "")
-    set(i 0)
-    foreach(pattern IN LISTS patterns)
+    take_line(skipped name)
+    set(expected FALSE)
+    set(rest "${patterns}")
+    while(NOT rest STREQUAL "")
+        take_line(rest pattern)
         if(name MATCHES "${pattern}")
-            list(GET reasons ${i} why)
-            break()
+            set(expected TRUE)
+            string(REPLACE "\n${pattern}\n" "\n" unseen "\n${unseen}")
+            string(REGEX REPLACE "^\n" "" unseen "${unseen}")
         endif()
-        math(EXPR i "${i} + 1")
-    endforeach()
-    if(why STREQUAL "")
-        string(APPEND unexpected "  ${name}\n")
+    endwhile()
+    if(expected)
+        message(STATUS "Skipped, as expected here: ${name}")
     else()
-        message(STATUS "Skipped, as expected here (${why}): ${name}")
+        string(APPEND unexpected "  ${name}\n")
     endif()
 endwhile()
 if(NOT unexpected STREQUAL "")
     message(FATAL_ERROR "Tests skipped in ${BUILD} that this job expects to run:\n${unexpected}")
 endif()
-message(STATUS "No test was skipped in ${BUILD} but those expected")
+if(NOT unseen STREQUAL "")
+    message(FATAL_ERROR "Skips that ${EXPECTED} expects and ${BUILD} did not have:\n${unseen}")
+endif()
+message(STATUS "${BUILD} skipped exactly the tests expected")

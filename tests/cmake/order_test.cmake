@@ -4,7 +4,8 @@
 # cleans up after it too (Wine's server) runs after the lesson. Then shows
 # that the check fails on lists doctored to break each of these.
 # Usage: cmake -DCTEST=<ctest> -DBUILD=<build folder> -DCONFIG=<config>
-#              -DGATE=<gate's name> -DLESSON=<lesson's name> -P order_test.cmake
+#              -DWORK=<scratch folder> -DGATE=<gate's name> -DLESSON=<lesson's name>
+#              -P order_test.cmake
 cmake_minimum_required(VERSION 3.22)
 
 # A property of a test in ctest's JSON, as a CMake list ("" when not set).
@@ -94,8 +95,11 @@ function(order_faults json variable)
     set(${variable} "${faults}" PARENT_SCOPE)
 endfunction()
 
+# From a folder of its own that holds the build's tests: a ctest run in the
+# build folder would write its own log over that of the run this test is in.
+file(WRITE "${WORK}/CTestTestfile.cmake" "subdirs(\"${BUILD}\")\n")
 execute_process(COMMAND "${CTEST}" --show-only=json-v1 -C "${CONFIG}"
-    WORKING_DIRECTORY "${BUILD}" RESULT_VARIABLE result OUTPUT_VARIABLE json ERROR_VARIABLE err)
+    WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE result OUTPUT_VARIABLE json ERROR_VARIABLE err)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "ctest --show-only=json-v1 in ${BUILD} failed (${result}):\n${err}")
 endif()

@@ -74,13 +74,17 @@ function(nested_if_discover_tests target)
         PROPERTIES TIMEOUT 60 FIXTURES_REQUIRED program)
 endfunction()
 
+# The arguments through PARSE_ARGV, so that one holding a list stays one.
 function(nested_if_add_test name)
-    add_test(NAME ${name} COMMAND ${ARGN})
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "")
+    add_test(NAME ${name} COMMAND ${arg_UNPARSED_ARGUMENTS})
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED program)
 endfunction()
 
 function(nested_if_script_test name script)
-    nested_if_add_test(${name} ${CMAKE_COMMAND} ${ARGN} -P ${nested_if_test_scripts}/${script})
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "")
+    nested_if_add_test(${name} ${CMAKE_COMMAND} ${arg_UNPARSED_ARGUMENTS}
+        -P ${nested_if_test_scripts}/${script})
 endfunction()
 
 function(nested_if_skipped_test name why_not)

@@ -37,7 +37,7 @@ else()
 endif()
 set(NESTED_IF_WINE_DIR "${cache_dir}/nested_if/wine" CACHE PATH
     "Where the Windows tests keep Wine's prefixes and home, shared by the user's builds")
-set(wine_prefix ${NESTED_IF_WINE_DIR}/prefix-${CMAKE_SYSTEM_PROCESSOR})
+set(wine_prefix ${NESTED_IF_WINE_DIR}/prefix)
 set(wine_home ${NESTED_IF_WINE_DIR}/home)
 set(wine_env --unset=DISPLAY --unset=LANGUAGE --unset=LC_ALL
     WINEPREFIX=${wine_prefix} WINEDEBUG=-all
