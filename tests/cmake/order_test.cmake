@@ -7,6 +7,8 @@
 #              -DWORK=<scratch folder> -DGATE=<gate's name> -DLESSON=<lesson's name>
 #              -P order_test.cmake
 cmake_minimum_required(VERSION 3.22)
+# cmake-lint knows no string(JSON) and takes its words for missing arguments.
+# cmake-lint: disable=E1120,E1122
 
 # A property of a test in ctest's JSON, as a CMake list ("" when not set).
 function(property json test name variable)
