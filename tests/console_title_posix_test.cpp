@@ -424,19 +424,19 @@ std::size_t answered = 0;
 // Stands in for the C library's write, which the title layer calls: while
 // told to, it answers the calls on a terminal as terminal_answers says, as a
 // busy terminal may, and passes every other call on to the real one.
-extern "C" ssize_t write(int fd, const void *bytes, std::size_t count)
+extern "C" ssize_t write(int fd, const void *buf, std::size_t n)
 {
     using Real = ssize_t (*)(int, const void *, std::size_t);
     static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "write"));
     if (terminal_answers == nullptr || answered == terminal_answers->size() || ::isatty(fd) == 0) {
-        return real(fd, bytes, count);
+        return real(fd, buf, n);
     }
     const Answer answer = (*terminal_answers)[answered++];
     if (answer.takes == 0) {
         errno = answer.error;
         return -1;
     }
-    return real(fd, bytes, std::min(count, answer.takes));
+    return real(fd, buf, std::min(n, answer.takes));
 }
 
 namespace {
