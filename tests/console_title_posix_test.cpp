@@ -1,4 +1,5 @@
 // The console title on POSIX: what SetConsoleTitleA sends to the terminal.
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -405,6 +406,77 @@ TEST(TitleOfAJobMovedToTheBackgroundJustThen, IsWrittenAndTheJobGoesOn)
     EXPECT_EQ(seen.terminal, "\033]0;example.com\a");
     EXPECT_EQ(seen.streams, "");
 }
+
+// How the stand-in write below answers a call on a terminal: it takes at most
+// `takes` bytes of what it is given, or with 0 fails with `error`.
+struct Answer {
+    std::size_t takes;
+    int error;
+};
+
+// The answers for the terminal's next calls, one a call, while set; after the
+// last one each call takes all it is given.
+const std::vector<Answer> *terminal_answers = nullptr;
+std::size_t answered = 0;
+
+} // namespace
+
+// Stands in for the C library's write, which the title layer calls: while
+// told to, it answers the calls on a terminal as terminal_answers says, as a
+// busy terminal may, and passes every other call on to the real one.
+extern "C" ssize_t write(int fd, const void *buf, std::size_t n)
+{
+    using Real = ssize_t (*)(int, const void *, std::size_t);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "write"));
+    if (terminal_answers == nullptr || answered == terminal_answers->size() || ::isatty(fd) == 0) {
+        return real(fd, buf, n);
+    }
+    const Answer answer = (*terminal_answers)[answered++];
+    if (answer.takes == 0) {
+        errno = answer.error;
+        return -1;
+    }
+    return real(fd, buf, std::min(n, answer.takes));
+}
+
+namespace {
+
+struct ShortWriteCase {
+    const char *name;
+    std::vector<Answer> answers;
+};
+
+void PrintTo(const ShortWriteCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TitleAfterAShortWrite : public testing::TestWithParam<ShortWriteCase> {};
+
+// A write to a terminal may take only part of what it is given; the rest
+// follows from where it stopped, and the terminal gets the sequence once.
+TEST_P(TitleAfterAShortWrite, GoesOnFromWhereItStopped)
+{
+    const std::vector<Answer> &answers = GetParam().answers;
+    const Seen seen = in_child(true, [&answers](int fd) {
+        terminal_answers = &answers;
+        const int result = SetConsoleTitleA("example.com");
+        terminal_answers = nullptr;
+        report(fd, std::to_string(result) + ", " + std::to_string(answered) + " answered");
+    });
+    EXPECT_EQ(seen.terminal, "\033]0;example.com\a");
+    EXPECT_EQ(seen.report, "1, " + std::to_string(answers.size()) + " answered");
+    EXPECT_EQ(seen.streams, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TitleAfterAShortWrite,
+    testing::Values(ShortWriteCase{"five_bytes_first", {{5, 0}}},
+                    ShortWriteCase{"all_but_the_bel_first", {{15, 0}}},
+                    ShortWriteCase{"one_byte_a_write", std::vector<Answer>(16, Answer{1, 0})},
+                    ShortWriteCase{"five_bytes_then_busy", {{5, 0}, {0, EAGAIN}, {0, EAGAIN}}},
+                    ShortWriteCase{"five_bytes_then_a_signal", {{5, 0}, {0, EINTR}, {3, 0}}}),
+    nested_if_test::ByName());
 
 // Many processes at once on one terminal: each waits its turn, briefly, rather
 // than give up its title because another one is writing.

@@ -224,7 +224,16 @@ TEST_F(ConsoleLanguage, TheDiagnosticReadsOnTheConsole)
     CloseHandle(console);
     shown.resize(cells_read);
     shown.erase(shown.find_last_not_of(L' ') + 1);
-    EXPECT_EQ(utf8(shown), utf8(widen(diagnostic_prefix) + pipe_closed_text()));
+    const std::wstring line = widen(diagnostic_prefix) + pipe_closed_text();
+    EXPECT_EQ(utf8(shown), utf8(line));
+
+    // The line is ended: whatever comes next starts at the first column of
+    // the row after the line's last one.
+    const int width = before.dwSize.X;
+    const int last_row = before.dwCursorPosition.Y +
+                         (before.dwCursorPosition.X + static_cast<int>(line.size()) - 1) / width;
+    EXPECT_EQ(after.dwCursorPosition.X, 0) << "the cursor is left on the line";
+    EXPECT_EQ(after.dwCursorPosition.Y, last_row + 1) << "the cursor is not on the next row";
 }
 
 // Elsewhere the line is UTF-8, whatever the code pages say.

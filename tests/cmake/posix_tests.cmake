@@ -80,16 +80,29 @@ target_link_libraries(nested_if_tests PRIVATE nested_if_console_title ${CMAKE_DL
 nested_if_use_reasons(nested_if_tests)
 nested_if_discover_tests(nested_if_tests)
 
-# The docs' diagrams render. mermaid is the npm package's command-line
-# renderer, which runs offline under Node.js.
+# The docs' diagrams render, and the test that says so reads brackets as
+# text. mermaid is the npm package's command-line renderer, which runs offline
+# under Node.js.
 find_program(NESTED_IF_MERMAID mermaid DOC "Mermaid's renderer, to check the docs' diagrams")
 if(NESTED_IF_MERMAID)
     nested_if_script_test(Docs.DiagramsRender diagrams_test.cmake -DSOURCE=${PROJECT_SOURCE_DIR}
         -DMERMAID=${NESTED_IF_MERMAID} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/diagrams)
+    nested_if_script_test(Checks.DiagramsTestReadsBracketsAsText diagrams_check_test.cmake
+        -DMERMAID=${NESTED_IF_MERMAID} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/diagrams-check)
 else()
-    nested_if_skipped_test(Docs.DiagramsRender
-        "mermaid was not found: npm install --global mermaid, with Node.js")
+    foreach(test IN ITEMS Docs.DiagramsRender Checks.DiagramsTestReadsBracketsAsText)
+        nested_if_skipped_test(${test} "mermaid was not found: npm install --global mermaid, with Node.js")
+    endforeach()
 endif()
+
+# CI's check of a program's lines, and the harness's proof, each fed what
+# they must refuse. POSIX alone: the stand-ins are sh, and the probe writes
+# in text mode on Windows.
+nested_if_script_test(Checks.ExpectLinesRejectsEachWrongProgram ci_checks_test.cmake
+    -DSOURCE=${PROJECT_SOURCE_DIR} -DPROBE=$<TARGET_FILE:nested_if_probe>
+    -DWORK=${CMAKE_CURRENT_BINARY_DIR}/ci-checks)
+nested_if_script_test(Checks.HarnessProofFailsForEachLostResult harness_proof_test.cmake
+    -DPROBE=$<TARGET_FILE:nested_if_probe> -DPROBE_TESTS=$<TARGET_FILE:nested_if_probe_tests>)
 
 # The harness's own wrappers for Wine and its console, plain sh: checked here,
 # with the native probes, as well as under Wine in the Windows build.

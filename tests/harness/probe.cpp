@@ -2,20 +2,27 @@
 // its second argument to stdout and its third to stderr, then exits with the
 // status its first argument gives. The harness tests send it along every path
 // that a test's result travels, to see that a failure arrives as one.
-// usage: nested_if_probe STATUS [OUT [ERR]]
+// Arguments from a "--" on are not its own: it can then stand in for an
+// emulator, which is given the program to run after its own arguments.
+// usage: nested_if_probe STATUS [OUT [ERR]] [-- IGNORED...]
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fputs("usage: nested_if_probe STATUS [OUT [ERR]]\n", stderr);
+    int own = 1;
+    while (own < argc && std::strcmp(argv[own], "--") != 0) {
+        ++own;
+    }
+    if (own < 2) {
+        std::fputs("usage: nested_if_probe STATUS [OUT [ERR]] [-- IGNORED...]\n", stderr);
         return 125;
     }
-    if (argc > 2) {
+    if (own > 2) {
         std::fputs(argv[2], stdout);
     }
-    if (argc > 3) {
+    if (own > 3) {
         std::fputs(argv[3], stderr);
     }
     return std::atoi(argv[1]);
