@@ -90,8 +90,9 @@ if(NESTED_IF_MERMAID)
     nested_if_script_test(Checks.DiagramsTestReadsBracketsAsText diagrams_check_test.cmake
         -DMERMAID=${NESTED_IF_MERMAID} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/diagrams-check)
 else()
+    set(why_not "mermaid was not found: npm install --global mermaid, with Node.js")
     foreach(test IN ITEMS Docs.DiagramsRender Checks.DiagramsTestReadsBracketsAsText)
-        nested_if_skipped_test(${test} "mermaid was not found: npm install --global mermaid, with Node.js")
+        nested_if_skipped_test(${test} "${why_not}")
     endforeach()
 endif()
 
