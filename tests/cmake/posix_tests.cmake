@@ -118,6 +118,11 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     endif()
 endif()
 
+# How the Windows tests share Wine's prefix and server, with stand-ins for Wine.
+nested_if_script_test(Checks.WineServerSharesAndRemakesThePrefix wine_server_test.cmake
+    -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/cmake/wine_server.cmake
+    -DWORK=${CMAKE_CURRENT_BINARY_DIR}/wine-server)
+
 # Where the toolchain has no static libraries, configure says so and links the
 # runtime shared: shown with a compiler that refuses -static.
 nested_if_script_test(StaticRuntime.FallsBackToSharedWithANotice static_fallback_test.cmake
