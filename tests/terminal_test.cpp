@@ -16,7 +16,9 @@ struct TerminalCase {
     const char *name;
     const char *redirect; // appended to the command line, run in the terminal's own directory
     int exit_status;
-    std::string (*screen)(); // all that the command leaves on the screen
+    // All that the command leaves on the screen: made as the case runs, since
+    // the program's lines come from a run of it.
+    std::string (*screen)();
     bool lines_in_file;
 };
 
