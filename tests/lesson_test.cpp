@@ -1,59 +1,258 @@
 // The lesson itself: main.cpp holds a = 100 and b = 200, so both tests hold
-// and the program writes its confirmation line. This test runs last, so that
-// after an edit of main.cpp (a = 99, say) what it says is the last thing on
-// the screen: what the program wrote, what the lesson writes, and which test
-// decided it. The other tests check the program with whatever values it has.
-#include <sstream>
+// and the program writes its confirmation line. Lesson.BothTestsHold runs
+// last, so that after an edit of main.cpp (a = 99, say) its report is the
+// last thing on the screen; the other tests check the program with whatever
+// values it has. The report itself is checked here too, on the edits that
+// learners make.
+#include <cstddef>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "harness/process.h"
+#include "lesson_report.h"
 #include "program.h"
+#include "variants.h"
 
 namespace nested_if_test {
 namespace {
 
-std::string indented(const std::vector<std::string> &lines)
+TEST(Lesson, BothTestsHold)
 {
-    std::string text;
-    for (const std::string &line : lines) {
-        text += "    " + line + "\n";
+    const std::string report = lesson_report(program_lines());
+    if (!report.empty()) {
+        ADD_FAILURE() << "\n" << report;
+    }
+}
+
+// The lesson's values are its own: the numbers in the confirmation line's
+// fixed text, whatever main.cpp holds.
+TEST(LessonValues, AreThoseOfTheConfirmationLine)
+{
+    EXPECT_EQ(confirmation_line, "Value of a is " + std::to_string(lesson_a) + " and b is " +
+                                     std::to_string(lesson_b));
+    EXPECT_EQ(lesson_lines,
+              (std::vector<std::string>{"Value of a is 100 and b is 200",
+                                        "Exact value of a is : 100", "Exact value of b is : 200"}));
+}
+
+// The report with its line breaks as blanks, so that a sentence is found
+// wherever it is wrapped.
+std::string flat(std::string text)
+{
+    for (char &c : text) {
+        c = c == '\n' ? ' ' : c;
     }
     return text;
 }
 
-// Which of the two tests kept the confirmation line away, in words. The
-// values are parameters, so that no compiler sees a constant condition.
-std::string what_decided(long long a, long long b)
-{
-    std::ostringstream words;
-    if (a != lesson_a) {
-        words << "The outer test, a == " << lesson_a << ", does not hold (a is " << a
-              << "),\nso the inner test is never made and the confirmation line is not written.\n";
-    } else if (b != lesson_b) {
-        words << "The outer test, a == " << lesson_a
-              << ", holds, so the inner test is made, and it does not:\nb == " << lesson_b
-              << " is false (b is " << b << "), so the confirmation line is not written.\n";
-    } else {
-        words << "Both tests hold, yet the program does not write the lesson's lines.\n";
+struct TableRow {
+    std::string written;
+    std::string expected;
+    bool differs;
+
+    bool operator==(const TableRow &other) const
+    {
+        return written == other.written && expected == other.expected && differs == other.differs;
     }
-    return words.str();
+};
+
+void PrintTo(const TableRow &row, std::ostream *os)
+{
+    *os << "\n{\"" << row.written << "\" | \"" << row.expected << "\"" << (row.differs ? " *" : "")
+        << "}";
 }
 
-TEST(Lesson, BothTestsHold)
+std::string trimmed(std::string text)
 {
-    const Result r = run(Launch({program}));
-    if (r.out == joined(lesson_lines)) {
-        return;
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+// The report's table read back by the columns of its headings.
+std::vector<TableRow> table_of(const std::string &report)
+{
+    const std::vector<std::string> lines = lines_of(report);
+    std::vector<TableRow> rows;
+    std::size_t at = 0;
+    while (at < lines.size() && lines[at].rfind("The program wrote:", 0) != 0) {
+        ++at;
     }
-    ADD_FAILURE() << "\nmain.cpp holds a = " << program_a << " and b = " << program_b
-                  << "; the lesson has a = " << lesson_a << " and b = " << lesson_b << ".\n"
-                  << what_decided(program_a, program_b) << "\nThe program wrote:\n"
-                  << indented(lines_of(r.out)) << "The lesson writes:\n"
-                  << indented(lesson_lines) << "\nWith a = " << lesson_a << " and b = " << lesson_b
-                  << " back in main.cpp, this test passes.\n";
+    if (at == lines.size()) {
+        ADD_FAILURE() << "no table under \"The program wrote:\" in:\n" << report;
+        return rows;
+    }
+    const std::size_t column = lines[at].find("The lesson writes:");
+    if (column == std::string::npos) {
+        ADD_FAILURE() << "no heading \"The lesson writes:\" beside the program's in:\n" << report;
+        return rows;
+    }
+    const std::string mark = "<- differs";
+    for (++at; at < lines.size() && !lines[at].empty(); ++at) {
+        const std::string &line = lines[at];
+        TableRow row{trimmed(line.substr(0, column)), "", false};
+        std::string right = line.size() > column ? line.substr(column) : "";
+        if (right.size() >= mark.size() &&
+            right.compare(right.size() - mark.size(), mark.size(), mark) == 0) {
+            row.differs = true;
+            right.erase(right.size() - mark.size());
+        }
+        row.expected = trimmed(right);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+struct ReportCase {
+    const char *name;
+    std::vector<std::string> written;
+    std::vector<std::string> says;  // each somewhere in the report
+    std::vector<std::string> never; // none of these anywhere
+    std::vector<TableRow> table;
+};
+
+void PrintTo(const ReportCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LessonReport : public testing::TestWithParam<ReportCase> {};
+
+// Every sentence true: what main.cpp holds as the value lines show, the two
+// texts side by side with the lines that differ marked, a test named only
+// where the lines show it decided, and no value to put back that is there.
+TEST_P(LessonReport, SaysWhatTheProgramShows)
+{
+    const ReportCase &c = GetParam();
+    const std::string report = lesson_report(c.written);
+    ASSERT_NE(report, "") << "the program did not write the lesson's lines";
+    for (const std::string &words : c.says) {
+        EXPECT_THAT(flat(report), testing::HasSubstr(words)) << report;
+    }
+    for (const std::string &words : c.never) {
+        EXPECT_THAT(flat(report), testing::Not(testing::HasSubstr(words))) << report;
+    }
+    EXPECT_EQ(table_of(report), c.table) << report;
+}
+
+const std::string confirmation = "Value of a is 100 and b is 200";
+const std::string a_100 = "Exact value of a is : 100";
+const std::string a_99 = "Exact value of a is : 99";
+const std::string b_200 = "Exact value of b is : 200";
+const std::string b_201 = "Exact value of b is : 201";
+const std::string no_line = "(no line)";
+const std::string outer_fails = "The outer test, a == 100, does not hold";
+const std::string inner_made = "so the inner test is made";
+const std::string put_back = "back in main.cpp";
+const std::string values_differ_too = "something other than the values has changed";
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, LessonReport,
+    testing::Values(
+        ReportCase{"a_99",
+                   {a_99, b_200},
+                   {"main.cpp holds a = 99 and b = 200",
+                    "the lesson's values are a = 100 and b = 200",
+                    outer_fails + " (a is 99), so the inner test, b == 200, is never made",
+                    "Put a = 100 back in main.cpp and this test passes."},
+                   {inner_made, "b = 200 back", values_differ_too, "Both tests hold"},
+                   {{no_line, confirmation, true}, {a_99, a_100, true}, {b_200, b_200, false}}},
+        ReportCase{"b_201",
+                   {a_100, b_201},
+                   {"main.cpp holds a = 100 and b = 201",
+                    "The outer test, a == 100, holds, " + inner_made,
+                    "b == 200 does not hold (b is 201)",
+                    "Put b = 200 back in main.cpp and this test passes."},
+                   {outer_fails, "never made", "a = 100 back", values_differ_too},
+                   {{no_line, confirmation, true}, {a_100, a_100, false}, {b_201, b_200, true}}},
+        ReportCase{"both_changed",
+                   {a_99, b_201},
+                   {"main.cpp holds a = 99 and b = 201", outer_fails + " (a is 99)",
+                    "is never made", "Put a = 100 and b = 200 back in main.cpp"},
+                   {inner_made, "does not hold (b", values_differ_too},
+                   {{no_line, confirmation, true}, {a_99, a_100, true}, {b_201, b_200, true}}},
+        ReportCase{"negative_values",
+                   {"Exact value of a is : -100", "Exact value of b is : -200"},
+                   {"main.cpp holds a = -100 and b = -200", outer_fails + " (a is -100)",
+                    "Put a = 100 and b = 200 back in main.cpp"},
+                   {inner_made, values_differ_too},
+                   {{no_line, confirmation, true},
+                    {"Exact value of a is : -100", a_100, true},
+                    {"Exact value of b is : -200", b_200, true}}},
+        // if (a != 100): the lesson's values, and no confirmation line.
+        ReportCase{
+            "changed_condition",
+            {a_100, b_200},
+            {"main.cpp holds a = 100 and b = 200", "the lesson's own values", values_differ_too},
+            {put_back, "outer test", "inner test", "Both tests hold", "test passes"},
+            {{no_line, confirmation, true}, {a_100, a_100, false}, {b_200, b_200, false}}},
+        // if (a != 100) and a = 99: the confirmation where the lesson has none.
+        ReportCase{
+            "changed_condition_and_a_99",
+            {confirmation, a_99, b_200},
+            {"main.cpp holds a = 99 and b = 200",
+             "With a = 99 and b = 200 the lesson's nested test writes other lines",
+             values_differ_too + " too"},
+            {put_back, "outer test", "inner test", "test passes"},
+            {{confirmation, confirmation, false}, {a_99, a_100, true}, {b_200, b_200, false}}},
+        ReportCase{
+            "an_extra_line",
+            {confirmation, a_100, b_200, "Done"},
+            {"main.cpp holds a = 100 and b = 200", "the lesson's own values", values_differ_too},
+            {put_back, "outer test", "inner test", "test passes"},
+            {{confirmation, confirmation, false},
+             {a_100, a_100, false},
+             {b_200, b_200, false},
+             {"Done", no_line, true}}},
+        ReportCase{
+            "value_lines_missing",
+            {confirmation},
+            {"no value line \"Exact value of a is : N\" or \"Exact value of b is : N\"",
+             "does not show what main.cpp holds"},
+            {"main.cpp holds a", put_back, "outer test", "test passes"},
+            {{confirmation, confirmation, false}, {no_line, a_100, true}, {no_line, b_200, true}}},
+        ReportCase{"value_line_of_b_missing",
+                   {a_99},
+                   {"no value line \"Exact value of b is : N\" with a number"},
+                   {"Exact value of a is : N", "main.cpp holds a", put_back, "outer test"},
+                   {{no_line, confirmation, true}, {a_99, a_100, true}, {no_line, b_200, true}}},
+        ReportCase{
+            "nothing_written",
+            {},
+            {"no value line"},
+            {"main.cpp holds a", put_back, "outer test"},
+            {{no_line, confirmation, true}, {no_line, a_100, true}, {no_line, b_200, true}}}),
+    ByName());
+
+TEST(LessonReportOf, TheLessonsLinesIsEmpty)
+{
+    EXPECT_EQ(lesson_report(lesson_lines), "");
+}
+
+// The lesson's check on the copy of main.cpp built with a = 99: it fails,
+// and says why in the lesson's words. Where main.cpp has changed beyond its
+// values the copy writes other lines (NestedTest says which), and the report
+// must then name no test.
+TEST(LessonReportOf, TheCopyWithA99NamesTheOuterTest)
+{
+    const Variant *copy = variant_with(99, lesson_b);
+    ASSERT_NE(copy, nullptr) << "the tests build no copy of main.cpp with a = 99 and b = 200";
+    const std::vector<std::string> written = lines_of(run(Launch({copy->path})).out);
+    const std::string report = flat(lesson_report(written));
+    EXPECT_THAT(report, testing::HasSubstr("main.cpp holds a = 99 and b = 200"));
+    for (const std::string &line : written) {
+        EXPECT_THAT(report, testing::HasSubstr(line));
+    }
+    if (written == lines_for(99, lesson_b)) {
+        EXPECT_THAT(report, testing::HasSubstr(outer_fails + " (a is 99)"));
+        EXPECT_THAT(report, testing::HasSubstr("Put a = 100 back in main.cpp"));
+        EXPECT_THAT(report, testing::Not(testing::HasSubstr(inner_made)));
+    } else {
+        EXPECT_THAT(report, testing::Not(testing::HasSubstr("test, a == 100")));
+    }
 }
 
 } // namespace

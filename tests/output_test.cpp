@@ -1,6 +1,7 @@
 // What the program writes to stdout, whatever it is started with.
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,22 +9,47 @@
 #include <gtest/gtest.h>
 
 #include "harness/process.h"
+#include "lesson_report.h"
 #include "program.h"
 #include "variants.h"
 
 namespace nested_if_test {
 namespace {
 
-// The first test of a run, which every other one waits for: the program
-// writes exactly the lines that main.cpp's values call for, and nothing else.
+// The first test of a run, which every other one waits for: the program runs
+// to its end and writes its lines, whatever they are. Which lines they should
+// be is for the tests after it to say, so that a learner's edit of main.cpp
+// leaves them all to run, and the lesson's report last.
+TEST(Program, RunsToItsEnd)
+{
+    const Result r = run(Launch({program}));
+    EXPECT_THAT(r, ExitedWith(0));
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out, "") << "the program wrote nothing";
+    EXPECT_TRUE(r.out.size() >= line_end.size() &&
+                r.out.compare(r.out.size() - line_end.size(), line_end.size(), line_end) == 0)
+        << "its output does not end with a line end: " << testing::PrintToString(r.out);
+}
+
+// The program writes exactly the lines that the nested test calls for with
+// the values its own value lines show, and nothing else.
 TEST(Output, IsExactlyItsLines)
 {
     const Result r = run(Launch({program}));
-    EXPECT_EQ(r.out, joined(program_lines))
-        << "the program does not write what main.cpp's values call for, so the other tests do not "
-           "run";
-    EXPECT_EQ(r.err, "");
-    EXPECT_THAT(r, ExitedWith(0));
+    const std::vector<std::string> lines = lines_of(r.out);
+    const std::optional<long long> a = value_shown(lines, 'a');
+    const std::optional<long long> b = value_shown(lines, 'b');
+    ASSERT_TRUE(a && b) << "the program writes no line \"" << value_label(a ? 'b' : 'a')
+                        << "N\" with a number N, so its value is not known; it wrote:\n"
+                        << r.out;
+    const std::vector<std::string> expected = lines_for(*a, *b);
+    if (lines != expected) {
+        ADD_FAILURE() << "\nWith a = " << *a << " and b = " << *b
+                      << ", as the program's value lines show:\n"
+                      << table(side_by_side(lines, expected),
+                               "The program wrote:", "The lesson's nested test writes:");
+    }
+    EXPECT_EQ(r.out, joined(expected));
 }
 
 struct StartCase {
@@ -48,7 +74,7 @@ TEST_P(StartedAnyWay, WritesTheSameLinesAndExitsZero)
     launch.out_file = dir.file("out");
     GetParam().setup(launch);
     const Result r = run(launch);
-    EXPECT_EQ(r.out, joined(program_lines));
+    EXPECT_EQ(r.out, joined(program_lines()));
     EXPECT_EQ(r.err, "");
     EXPECT_THAT(r, ExitedWith(0));
 }
@@ -107,8 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A reader at the other end sees every line once it is complete: each write
 // arrives as a record of its own, so two lines held back and written together
-// would show as one record. Under Wine, msvcrt writes a line at '\n' even
-// without the flush, so there only Linux notices a missing std::endl.
+// would show as one record. Without std::endl the three lines arrive as one,
+// at exit: on Linux, and under Wine's msvcrt too.
 TEST(Output, WritesEachLineAsSoonAsItEnds)
 {
     NESTED_IF_SKIP_FOR(NESTED_IF_WHY_NOT_RECORDS);
@@ -116,28 +142,69 @@ TEST(Output, WritesEachLineAsSoonAsItEnds)
     launch.out = Output::records;
     const Result r = run(launch);
     std::vector<std::string> expected;
-    expected.reserve(program_lines.size());
-    for (const std::string &line : program_lines) {
+    expected.reserve(program_lines().size());
+    for (const std::string &line : program_lines()) {
         expected.push_back(line + line_end);
     }
     EXPECT_EQ(r.records, expected);
     EXPECT_THAT(r, ExitedWith(0));
 }
 
-class NestedTest : public testing::TestWithParam<Variant> {};
-
-// The same main.cpp, built with other values: the confirmation needs both
-// tests to hold, and the value lines always show what a and b hold.
-TEST_P(NestedTest, ConfirmsOnlyWhenAIs100AndBIs200)
+// How a copy's lines differ from those that the lesson's nested test writes
+// with its values, in words, one for each line that differs.
+std::vector<std::string> differences(const std::vector<std::string> &written,
+                                     const std::vector<std::string> &expected)
 {
-    const Variant &v = GetParam();
-    const Result r = run(Launch({v.path}));
-    EXPECT_EQ(r.out, joined(lines_for(v.a, v.b)));
-    EXPECT_EQ(r.err, "");
-    EXPECT_THAT(r, ExitedWith(0));
+    std::vector<std::string> words;
+    for (const Row &row : side_by_side(written, expected)) {
+        if (row.written == row.expected) {
+            continue;
+        }
+        if (!row.expected) {
+            words.push_back("wrote \"" + *row.written + "\", which the lesson does not");
+        } else if (!row.written) {
+            words.push_back("did not write \"" + *row.expected + "\", which the lesson does");
+        } else {
+            words.push_back("wrote \"" + *row.written + "\" where the lesson writes \"" +
+                            *row.expected + "\"");
+        }
+    }
+    return words;
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, NestedTest, testing::ValuesIn(variants), ByName());
+// The same main.cpp, built with other values: the confirmation needs both
+// tests to hold, and the value lines always show what a and b hold. One test
+// over all the copies, so that an edit of the nested test is one report of
+// which values now give which lines.
+TEST(NestedTest, ConfirmsOnlyWhenAIs100AndBIs200)
+{
+    std::string report;
+    for (const Variant &v : variants) {
+        const Result r = run(Launch({v.path}));
+        std::vector<std::string> words = differences(lines_of(r.out), lines_for(v.a, v.b));
+        if (r.out != joined(lines_of(r.out))) {
+            words.push_back("did not end each line with the platform's line end");
+        }
+        if (!r.err.empty()) {
+            words.push_back("wrote to stderr: " + testing::PrintToString(r.err));
+        }
+        if (r.exit_status != 0) {
+            words.push_back(r.ending);
+        }
+        const std::string values = "a = " + std::to_string(v.a) + ", b = " + std::to_string(v.b);
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            report +=
+                (i == 0 ? values + ": " : std::string(values.size() + 2, ' ')) + words[i] + "\n";
+        }
+    }
+    if (!report.empty()) {
+        ADD_FAILURE() << "\nBuilt with other values, main.cpp writes other lines than the lesson's "
+                         "nested test:\n"
+                      << report
+                      << "The confirmation line needs a to be 100 and b to be 200; the value lines "
+                         "come\nwhatever the tests gave, and nothing else is written.\n";
+    }
+}
 
 } // namespace
 } // namespace nested_if_test

@@ -2,13 +2,11 @@
 #ifndef NESTED_IF_TESTS_PROGRAM_H
 #define NESTED_IF_TESTS_PROGRAM_H
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace nested_if_test {
-
-// The values main.cpp gives a and b, read from it by the build.
-#include "program_values.inc"
 
 // The built program, by its path.
 inline const std::string program = NESTED_IF_PROGRAM;
@@ -25,9 +23,14 @@ inline const std::string title = "example.com";
 
 inline const std::string confirmation_line = "Value of a is 100 and b is 200";
 
+inline std::string value_label(char name)
+{
+    return std::string("Exact value of ") + name + " is : ";
+}
+
 inline std::string value_line(char name, long long value)
 {
-    return std::string("Exact value of ") + name + " is : " + std::to_string(value);
+    return value_label(name) + std::to_string(value);
 }
 
 // What a program built with these values writes, line by line.
@@ -42,8 +45,13 @@ inline std::vector<std::string> lines_for(long long a, long long b)
     return lines;
 }
 
-// What the program writes, with the values main.cpp holds.
-inline const std::vector<std::string> program_lines = lines_for(program_a, program_b);
+// The lines of one plain run of the program, made once: what it writes with
+// whatever main.cpp holds.
+const std::vector<std::string> &program_lines();
+
+// The value that the first of the lines written for <name> shows, when one
+// does: what main.cpp holds, as the program says.
+std::optional<long long> value_shown(const std::vector<std::string> &lines, char name);
 
 // The lesson: the values the program is there to show, and what it writes with them.
 inline constexpr long long lesson_a = 100;

@@ -82,17 +82,12 @@ TEST(Readme, ShowsWhatTheProgramWrites)
     const std::vector<Example> examples = output_examples();
     ASSERT_THAT(examples, testing::Not(testing::IsEmpty())) << "README.md shows no output";
     for (const Example &example : examples) {
-        std::string path;
-        for (const Variant &v : variants) {
-            if (v.a == example.a && v.b == example.b) {
-                path = v.path;
-            }
-        }
-        if (path.empty()) {
+        const Variant *copy = variant_with(example.a, example.b);
+        if (copy == nullptr) {
             ADD_FAILURE() << example.marker << ": the tests build no program with those values";
             continue;
         }
-        const Result r = run(Launch({path}));
+        const Result r = run(Launch({copy->path}));
         EXPECT_EQ(r.out, joined(example.lines)) << "README.md, after " << example.marker;
     }
 }
@@ -115,8 +110,22 @@ std::vector<std::size_t> numbers_after(const std::string &text,
     return numbers;
 }
 
+// The line a debugger stops at for a breakpoint on line <number>: that line,
+// or where it holds no code, a blank or a comment, the next one that does.
+std::string stop_at(const std::vector<std::string> &source, std::size_t number)
+{
+    for (std::size_t at = number - 1; at < source.size(); ++at) {
+        const std::size_t start = source[at].find_first_not_of(" \t");
+        if (start != std::string::npos && source[at].compare(start, 2, "//") != 0) {
+            return source[at].substr(start);
+        }
+    }
+    return "";
+}
+
 // "break main.cpp:N", and a breakpoint "on line N", stop where the lesson
-// starts: at the outer test.
+// starts: at the outer test, which tests a. So they still do after a comment
+// or a blank line is added above it, as a debugger moves such a breakpoint on.
 TEST(Readme, DebuggerStopsAtTheOuterTest)
 {
     std::string readme = read_file(NESTED_IF_README);
@@ -129,8 +138,8 @@ TEST(Readme, DebuggerStopsAtTheOuterTest)
     for (const std::size_t line : lines) {
         ASSERT_GE(line, 1U);
         ASSERT_LE(line, source.size());
-        EXPECT_THAT(source[line - 1], testing::HasSubstr("if (a == 100)"))
-            << "README.md: a breakpoint on line " << line << " is not at the outer test";
+        EXPECT_THAT(stop_at(source, line), testing::StartsWith("if (a "))
+            << "README.md: a breakpoint on line " << line << " does not stop at the outer test";
     }
 }
 

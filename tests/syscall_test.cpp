@@ -74,7 +74,7 @@ TEST_P(SystemCalls, AreTheTitlesThenOneWritePerLine)
     const Result r = run(launch);
     ASSERT_THAT(r, ExitedWith(0));
     std::vector<std::string> expected = c.title_calls;
-    for (const std::string &line : program_lines) {
+    for (const std::string &line : program_lines()) {
         expected.push_back("write(1, \"" + line + "\\n\", " + std::to_string(line.size() + 1) +
                            ") = " + std::to_string(line.size() + 1));
     }

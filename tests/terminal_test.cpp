@@ -16,7 +16,9 @@ struct TerminalCase {
     const char *name;
     const char *redirect; // appended to the command line, run in the terminal's own directory
     int exit_status;
-    std::string screen; // all that the command leaves on the screen
+    // All that the command leaves on the screen: made as the case runs, since
+    // the program's lines come from a run of it.
+    std::string (*screen)();
     bool lines_in_file;
 };
 
@@ -37,18 +39,20 @@ TEST_P(InTerminal, SetsTheTitleAndWritesOnlyToStdout)
     EXPECT_EQ(terminal.run(shell_quote(program) + " " + c.redirect), c.exit_status);
     EXPECT_EQ(terminal.title(), title);
     // The title goes into the terminal's state, never onto its screen.
-    EXPECT_EQ(terminal.screen(), c.screen);
+    EXPECT_EQ(terminal.screen(), c.screen());
     if (c.lines_in_file) {
-        EXPECT_EQ(read_file(terminal.dir().file("out")), joined(program_lines, "\n"));
+        EXPECT_EQ(read_file(terminal.dir().file("out")), joined(program_lines(), "\n"));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InTerminal,
-    testing::Values(TerminalCase{"stdout_on_screen", "", 0, joined(program_lines, "\n"), false},
-                    TerminalCase{"stdout_to_a_file", "> out", 0, "", true},
-                    TerminalCase{"stdout_closed", ">&-", 1,
-                                 diagnostic_prefix + "Bad file descriptor\n", false}),
+    testing::Values(
+        TerminalCase{"stdout_on_screen", "", 0, [] { return joined(program_lines(), "\n"); },
+                     false},
+        TerminalCase{"stdout_to_a_file", "> out", 0, [] { return std::string(); }, true},
+        TerminalCase{"stdout_closed", ">&-", 1,
+                     [] { return diagnostic_prefix + "Bad file descriptor\n"; }, false}),
     ByName());
 
 // The title is optional: a terminal that will not take it now never holds the
@@ -62,7 +66,7 @@ TEST_F(TitleNeverHoldsUp, ABackgroundJob)
     Terminal terminal(tmux_binary);
     EXPECT_EQ(terminal.run("set -m; stty tostop; " + shell_quote(program) + " > out & wait $!"), 0)
         << terminal.screen();
-    EXPECT_EQ(read_file(terminal.dir().file("out")), joined(program_lines, "\n"));
+    EXPECT_EQ(read_file(terminal.dir().file("out")), joined(program_lines(), "\n"));
     EXPECT_NE(terminal.title(), title);
 }
 
@@ -80,7 +84,7 @@ TEST_F(TitleNeverHoldsUp, ATerminalStoppedWithXoff)
         shell_quote(program) + " > out");
     terminal.send_keys("C-s");
     EXPECT_EQ(terminal.exit_status(), 0);
-    EXPECT_EQ(read_file(terminal.dir().file("out")), joined(program_lines, "\n"));
+    EXPECT_EQ(read_file(terminal.dir().file("out")), joined(program_lines(), "\n"));
 
     terminal.send_keys("C-q");
     EXPECT_EQ(terminal.wait(), 0);

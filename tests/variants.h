@@ -24,6 +24,17 @@ inline const Variant variants[] = {
 #include "variants.inc"
 };
 
+// The copy with these values, or none.
+inline const Variant *variant_with(long long a, long long b)
+{
+    for (const Variant &v : variants) {
+        if (v.a == a && v.b == b) {
+            return &v;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace nested_if_test
 
 #endif
