@@ -1,8 +1,10 @@
 # Checks, from ctest's own list of the build's tests, that the gate comes
 # first and the lesson last: the gate alone sets up the fixture "program",
-# every other test requires it, and the lesson is its cleanup; a test that
-# cleans up after it too (Wine's server) runs after the lesson. Then shows
-# that the check fails on lists doctored to break each of these.
+# every other test requires it, and the lesson is its cleanup. Another test
+# that cleans up after it runs either just before the lesson, which depends
+# on it, or after the lesson, cleaning up after what the lesson needs (Wine's
+# server). Then shows that the check fails on lists doctored to break each of
+# these.
 # Usage: cmake -DCTEST=<ctest> -DBUILD=<build folder> -DCONFIG=<config>
 #              -DWORK=<scratch folder> -DGATE=<gate's name> -DLESSON=<lesson's name>
 #              -P order_test.cmake
@@ -55,6 +57,7 @@ function(order_faults json variable)
     set(faults "")
     test_index("${json}" "${LESSON}" lesson)
     set(lesson_requires "")
+    set(lesson_waits_for "")
     if(lesson EQUAL -1)
         string(APPEND faults "  the lesson, ${LESSON}, is not there\n")
     else()
@@ -63,6 +66,7 @@ function(order_faults json variable)
             string(APPEND faults "  the lesson, ${LESSON}, is not the cleanup of \"program\"\n")
         endif()
         property("${json}" ${lesson} FIXTURES_REQUIRED lesson_requires)
+        property("${json}" ${lesson} DEPENDS lesson_waits_for)
     endif()
     set(gates "")
     string(JSON count LENGTH "${json}" tests)
@@ -84,7 +88,7 @@ function(order_faults json variable)
                     set(after_lesson TRUE)
                 endif()
             endforeach()
-            if(NOT after_lesson)
+            if(NOT after_lesson AND NOT name IN_LIST lesson_waits_for)
                 string(APPEND faults "  ${name} may run after the lesson\n")
             endif()
         elseif(NOT "program" IN_LIST requires AND sets_up STREQUAL "")

@@ -4,7 +4,9 @@
 # first: it checks that the program runs to its end, and every other test
 # requires it, so a program that crashes fails once rather than in every test.
 # The lesson comes last, as the fixture's cleanup, so that what it says after
-# a learner's edit of main.cpp is the last thing on the screen.
+# a learner's edit of main.cpp is the last thing on the screen. Just before it
+# comes the test that says which values give which lines, which a learner
+# reads after changing a condition rather than a value.
 #
 # nested_if_reason(<NAME> <why not> TESTS <filter>)
 #   Why the tests that <filter> selects (GoogleTest's filter syntax) cannot
@@ -33,6 +35,7 @@ include(GoogleTest)
 set(nested_if_test_scripts ${CMAKE_CURRENT_LIST_DIR})
 set(nested_if_gate Program.RunsToItsEnd)
 set(nested_if_lesson Lesson.BothTestsHold)
+set(nested_if_late NestedTest.ConfirmsOnlyWhenAIs100AndBIs200)
 set(nested_if_reasons "")
 # Set to "wine" by wine.cmake: the fixture that keeps Wine's server up.
 set(nested_if_wine_fixture "")
@@ -59,9 +62,11 @@ function(nested_if_discover_tests target)
     set(how NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
     gtest_discover_tests(${target} ${how} TEST_FILTER ${nested_if_gate}
         PROPERTIES TIMEOUT 60 FIXTURES_SETUP program ${wine})
-    gtest_discover_tests(${target} ${how} TEST_FILTER ${nested_if_lesson}
+    gtest_discover_tests(${target} ${how} TEST_FILTER ${nested_if_late}
         PROPERTIES TIMEOUT 60 FIXTURES_CLEANUP program ${wine})
-    set(taken "${nested_if_gate}:${nested_if_lesson}")
+    gtest_discover_tests(${target} ${how} TEST_FILTER ${nested_if_lesson}
+        PROPERTIES TIMEOUT 60 FIXTURES_CLEANUP program DEPENDS ${nested_if_late} ${wine})
+    set(taken "${nested_if_gate}:${nested_if_lesson}:${nested_if_late}")
     foreach(name IN LISTS nested_if_reasons)
         if(NOT reason_${name} STREQUAL "")
             gtest_discover_tests(${target} ${how} TEST_FILTER "${reason_tests_${name}}-${taken}"
