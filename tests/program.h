@@ -19,7 +19,8 @@ inline const std::string line_end = "\r\n";
 inline const std::string line_end = "\n";
 #endif
 
-inline const std::string title = "example.com";
+// The title that main.cpp sets, as the build reads it from main.cpp.
+#include "program_title.inc"
 
 inline const std::string confirmation_line = "Value of a is 100 and b is 200";
 

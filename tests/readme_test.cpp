@@ -143,5 +143,15 @@ TEST(Readme, DebuggerStopsAtTheOuterTest)
     }
 }
 
+// The README names the title that main.cpp sets, not another.
+TEST(Readme, NamesTheTitleTheProgramSets)
+{
+    std::string readme = read_file(NESTED_IF_README);
+    for (char &c : readme) {
+        c = c == '\n' ? ' ' : c;
+    }
+    EXPECT_THAT(readme, testing::HasSubstr("title to `" + title + "`"));
+}
+
 } // namespace
 } // namespace nested_if_test

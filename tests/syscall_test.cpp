@@ -83,6 +83,13 @@ TEST_P(SystemCalls, AreTheTitlesThenOneWritePerLine)
 
 const std::string term = "TERM=xterm-256color";
 
+// The title's sequence, ESC ] 0 ; title BEL, in one write, as strace shows it.
+std::string title_write()
+{
+    const std::string size = std::to_string(title.size() + 5);
+    return R"(write(tty, "\33]0;)" + title + R"(\7", )" + size + ") = " + size;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SystemCalls,
     testing::Values(
@@ -99,10 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   {open_terminal + "-1 ENXIO (No such device or address)"}},
         // The whole sequence in one write, never split.
-        TraceCase{"terminal",
-                  {term},
-                  true,
-                  {open_terminal + "tty", R"(write(tty, "\33]0;example.com\7", 16) = 16)"}}),
+        TraceCase{"terminal", {term}, true, {open_terminal + "tty", title_write()}}),
     ByName());
 
 } // namespace
