@@ -63,6 +63,13 @@ check("a crash with no result" shell "echo partial\n${segv}" 139
     "run_apart.sh: Wine died of signal 11, with no test result written")
 check("a crash after a result line that is not the last word" shell
     "echo '${passed}'\necho more\n${segv}" 139 "${crash}${passed}")
+# Wine's start.exe says why in the console's language and code page; the name
+# of the call is the part that reads the same in each.
+check("start.exe failing to start the program" shell
+    "echo 'Vyzov ShellExecuteEx provalilsya: Vnutrennyaya oshibka.'\nexit 1" 1
+    "run_apart.sh: Wine's start.exe could not start the program (ShellExecuteEx failed)")
+check("a program that names ShellExecuteEx and passes" shell
+    "echo 'ShellExecuteEx'\necho '${passed}'" 0 none)
 
 if(failures GREATER 0)
     message(FATAL_ERROR "${failures} of the cases did not end as they should")
