@@ -71,6 +71,8 @@ class Reader {
             }
         }
     }
+    // Whether the child has sent its report, or closed its end unsent.
+    bool reported() const { return !seen_.report.empty() || fds_[1].fd < 0; }
     // All the rest, once the child has ended.
     Seen rest()
     {
@@ -100,11 +102,14 @@ class Reader {
 // is a fresh pty (or none), with stdout and stderr on a pipe and TERM set to
 // term_value (unset for nullptr). body writes its report to the descriptor it
 // is given. The terminal is read while the child runs, as a terminal would
-// be: a pty holds little (about 1 KB on macOS); only a test that fills it on
-// purpose leaves it unread until the child has ended.
+// be: a pty holds little (about 1 KB on macOS). A test that fills it on
+// purpose leaves it unread until the child has reported, or closed its report
+// unsent, and reads it before the child's end: on macOS a session leader's
+// exit waits, with no time limit, for its terminal's output to be read (XNU,
+// proc_exit: ttywait), after it has closed its files.
 template <typename Body>
 Seen in_child(bool with_terminal, Body body, const char *term_value = term,
-              bool read_while_running = true)
+              bool read_before_report = true)
 {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
@@ -163,7 +168,7 @@ Seen in_child(bool with_terminal, Body body, const char *term_value = term,
     Reader reader(ChildOutputs{master, streams[0], report[0]});
     int status = 0;
     for (pid_t ended = 0; ended != pid;) {
-        reader.take(10, read_while_running);
+        reader.take(10, read_before_report || reader.reported());
         ended = ::waitpid(pid, &status, WNOHANG);
         if (ended < 0 && errno != EINTR) {
             ADD_FAILURE() << "waitpid: " << std::strerror(errno);
@@ -292,7 +297,7 @@ struct BusyCase {
     const char *name;
     void (*set_title_on_busy_terminal)(int report_fd);
     const char *not_here; // why this system cannot show it, or ""
-    bool read_while_running;
+    bool read_before_report;
 };
 
 void PrintTo(const BusyCase &c, std::ostream *os)
@@ -338,7 +343,7 @@ TEST_P(BusyTerminal, IsLeftAloneAndTheCallFails)
 {
     const BusyCase &c = GetParam();
     NESTED_IF_SKIP_FOR(c.not_here);
-    const Seen seen = in_child(true, c.set_title_on_busy_terminal, term, c.read_while_running);
+    const Seen seen = in_child(true, c.set_title_on_busy_terminal, term, c.read_before_report);
     int result = -1;
     long long took_ms = -1;
     std::istringstream(seen.report) >> result >> took_ms;

@@ -80,6 +80,47 @@ TEST(Harness, NamesMaxPathWhenAProgramsPathIsTooLong)
         [&] { run(Launch({dir.file("absent.exe")})); },
         testing::ThrowsMessage<std::runtime_error>(testing::Not(testing::HasSubstr("MAX_PATH"))));
 }
+
+// Each answer that Windows may give for a path too long names the limit: Wine
+// says "not found", Windows may say "too long" (206). Other failures, and a
+// short path, do not.
+struct StartFailureCase {
+    const char *name;
+    unsigned long error;
+    bool deep;
+    bool names_the_limit;
+};
+
+void PrintTo(const StartFailureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class StartFailure : public testing::TestWithParam<StartFailureCase> {};
+
+TEST_P(StartFailure, NamesMaxPathOnlyForAPathTooLong)
+{
+    const StartFailureCase &c = GetParam();
+    const std::string folder(100, 'd');
+    const std::string path =
+        c.deep ? "C:\\" + folder + "\\" + folder + "\\" + folder + ".exe" : "C:\\absent.exe";
+    const std::string text = start_failure(path, c.error);
+    EXPECT_THAT(text, testing::HasSubstr("error " + std::to_string(c.error)));
+    if (c.names_the_limit) {
+        EXPECT_THAT(text, testing::HasSubstr("the path is 309 characters long"));
+        EXPECT_THAT(text, testing::HasSubstr("MAX_PATH - 1 (259)"));
+    } else {
+        EXPECT_THAT(text, testing::Not(testing::HasSubstr("MAX_PATH")));
+    }
+}
+
+const StartFailureCase start_failure_cases[] = {
+    {"file_not_found", 2, true, true},         {"path_not_found", 3, true, true},
+    {"filename_exced_range", 206, true, true}, {"access_denied", 5, true, false},
+    {"short_path_not_found", 2, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartFailure, testing::ValuesIn(start_failure_cases), ByName());
 #endif
 
 } // namespace

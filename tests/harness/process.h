@@ -79,7 +79,11 @@ std::string read_file(const std::string &path);
 // The text's lines, without their line ends (LF or CR LF).
 std::vector<std::string> lines_of(const std::string &text);
 
-#ifndef _WIN32
+#ifdef _WIN32
+// What run() says when Windows does not start the program at path with this
+// system error code: for a path too long for Windows, its length and the limit.
+std::string start_failure(const std::string &path, unsigned long error);
+#else
 // All that can be read from fd now: until end of file, or until a
 // non-blocking descriptor has no more.
 std::string drain(int fd);

@@ -15,22 +15,10 @@ namespace nested_if_test {
 
 namespace {
 
-// With the <path> that was not found: Windows finds nothing by a path of
-// MAX_PATH characters or more, and says only "not found".
-[[noreturn]] void fail(const std::string &what, const std::wstring &path = {})
+[[noreturn]] void fail(const std::string &what)
 {
     const DWORD error = GetLastError(); // before anything else can change it
-    std::string text = what + " failed, error " + std::to_string(error);
-    if ((error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) && !path.empty()) {
-        // The length of the full path, with its terminating null.
-        const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-        if (size > MAX_PATH) {
-            text += ": the path is " + std::to_string(size - 1) +
-                    " characters long, and Windows allows at most MAX_PATH - 1 (" +
-                    std::to_string(MAX_PATH - 1) + ")";
-        }
-    }
-    throw std::runtime_error(text);
+    throw std::runtime_error(what + " failed, error " + std::to_string(error));
 }
 
 std::wstring widen(const std::string &utf8)
@@ -206,6 +194,25 @@ void read_all(HANDLE from, std::string &all, std::vector<std::string> *messages,
 
 } // namespace
 
+// Windows starts nothing by a path of MAX_PATH characters or more. It says
+// "not found" (2, 3) or "the filename or extension is too long" (206), and
+// neither names the limit.
+std::string start_failure(const std::string &path, unsigned long error)
+{
+    std::string text = "CreateProcessW of " + path + " failed, error " + std::to_string(error);
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+        error == ERROR_FILENAME_EXCED_RANGE) {
+        // The length of the full path, with its terminating null.
+        const DWORD size = GetFullPathNameW(widen(path).c_str(), 0, nullptr, nullptr);
+        if (size > MAX_PATH) {
+            text += ": the path is " + std::to_string(size - 1) +
+                    " characters long, and Windows allows at most MAX_PATH - 1 (" +
+                    std::to_string(MAX_PATH - 1) + ")";
+        }
+    }
+    return text;
+}
+
 Result run(const Launch &launch)
 {
     Handle out_read;
@@ -258,7 +265,8 @@ Result run(const Launch &launch)
     if (!CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, TRUE,
                         CREATE_UNICODE_ENVIRONMENT, launch.env ? env.data() : nullptr, nullptr,
                         &startup, &child)) {
-        fail("CreateProcessW of " + launch.argv.at(0), path);
+        const DWORD error = GetLastError();
+        throw std::runtime_error(start_failure(launch.argv.at(0), error));
     }
     const Handle process(child.hProcess);
     const Handle thread(child.hThread);

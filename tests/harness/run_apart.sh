@@ -4,6 +4,12 @@
 # behind (Wine's own services, started with the program's output); they then
 # keep files open, not the pipes that ctest waits on. A run stopped with
 # SIGTERM or SIGINT still shows what it wrote.
+#
+# Under load, Wine itself now and then dies of a signal as the program exits,
+# after the test has written its result (seen: SIGSEGV in Wine's ntdll while a
+# thread is torn down), or its start.exe, which starts a 64-bit program for
+# the 32-bit loader, fails to start it at all. The failure stands, and its
+# last line says which it was.
 # usage: run_apart.sh COMMAND [ARG...]
 out=$(mktemp) && err=$(mktemp) || exit 125
 hand_on() {
@@ -16,5 +22,24 @@ child=$!
 trap 'kill "$child" 2>/dev/null; hand_on; exit 143' TERM INT
 wait "$child"
 status=$?
+# The signal, as a shell gives it (128 + N), or in the words of cmake -E env,
+# which exits 1 when its command dies.
+signal=
+if [ "$status" -gt 128 ]; then
+    signal=$((status - 128))
+elif [ "$status" -eq 1 ] && [ "$(tail -n 1 "$err")" = "Segmentation fault" ]; then
+    signal=11
+fi
+# GoogleTest's last word on the run.
+result=$(grep -E '^\[  (PASSED|FAILED)  \] [0-9]+ tests?[.,]' "$out" | tail -n 1)
+# start.exe names the call that failed in every language Wine speaks.
+grep -q 'ShellExecuteEx' "$out" && start_failed=1 || start_failed=
 hand_on
+if [ "$status" -ne 0 ] && [ -n "$start_failed" ]; then
+    echo "run_apart.sh: Wine's start.exe could not start the program (ShellExecuteEx failed)" >&2
+elif [ -n "$signal" ] && [ -n "$result" ]; then
+    echo "run_apart.sh: Wine crashed at exit (signal $signal) after the test ended: $result" >&2
+elif [ -n "$signal" ]; then
+    echo "run_apart.sh: Wine died of signal $signal, with no test result written" >&2
+fi
 exit "$status"

@@ -1,0 +1,76 @@
+# Checks what tests/harness/run_apart.sh, the wrapper of every Wine test, makes
+# of a command that dies of a signal: the status stays a failure, and its last
+# line says whether the test had ended first, with the test's result line.
+# Commands that end on their own pass through as they are.
+# Usage: cmake -P run_apart_test.cmake
+cmake_minimum_required(VERSION 3.22)
+
+set(run_apart ${CMAKE_CURRENT_LIST_DIR}/../harness/run_apart.sh)
+set(passed "[  PASSED  ] 1 test.")
+set(failed "[  FAILED  ] 1 test, listed below:")
+set(crash "run_apart.sh: Wine crashed at exit (signal 11) after the test ended: ")
+set(failures 0)
+
+# Runs <script> (sh, its commands on lines of their own: a semicolon would split
+# the CMake list) through run_apart.sh, itself or through cmake -E env as
+# the Wine tests give it (<how>: shell or cmake_env). <status> is a number or
+# "non-zero"; <last_line> is what stderr must end with, or "none" for no word
+# of run_apart.sh's own.
+function(check name how script status last_line)
+    set(command sh -c "${script}")
+    if(how STREQUAL "cmake_env")
+        set(command ${CMAKE_COMMAND} -E env NESTED_IF_RUN_APART_TEST=1 ${command})
+    endif()
+    execute_process(COMMAND sh ${run_apart} ${command}
+        RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    string(REGEX REPLACE "\n$" "" err "${err}")
+    string(FIND "${err}" "\n" at REVERSE)
+    math(EXPR at "${at} + 1")
+    string(SUBSTRING "${err}" ${at} -1 last)
+    set(wrong "")
+    if(status STREQUAL "non-zero")
+        if(result EQUAL 0)
+            list(APPEND wrong "exit status 0, not a failure")
+        endif()
+    elseif(NOT result STREQUAL status)
+        list(APPEND wrong "exit status ${result}, not ${status}")
+    endif()
+    if(last_line STREQUAL "none")
+        if(err MATCHES "run_apart\\.sh:")
+            list(APPEND wrong "run_apart.sh spoke: ${last}")
+        endif()
+    elseif(NOT last STREQUAL last_line)
+        list(APPEND wrong "stderr ends with \"${last}\", not \"${last_line}\"")
+    endif()
+    if(wrong)
+        list(JOIN wrong "; " wrong)
+        message("FAILED: ${name}: ${wrong}\n--- stdout:\n${out}\n--- stderr:\n${err}\n---")
+        math(EXPR failures "${failures} + 1")
+        set(failures ${failures} PARENT_SCOPE)
+    else()
+        message("ok: ${name}")
+    endif()
+endfunction()
+
+set(segv [[kill -SEGV $$]])
+check("a passing test" shell "echo '${passed}'" 0 none)
+check("a failing test" shell "echo '${failed}'\nexit 1" 1 none)
+check("a crash after a pass" shell "echo '${passed}'\n${segv}" 139 "${crash}${passed}")
+check("a crash after a failure" shell "echo '${failed}'\n${segv}" 139 "${crash}${failed}")
+check("a crash after a pass, through cmake -E env" cmake_env "echo '${passed}'\n${segv}"
+    non-zero "${crash}${passed}")
+check("a crash with no result" shell "echo partial\n${segv}" 139
+    "run_apart.sh: Wine died of signal 11, with no test result written")
+check("a crash after a result line that is not the last word" shell
+    "echo '${passed}'\necho more\n${segv}" 139 "${crash}${passed}")
+# Wine's start.exe says why in the console's language and code page; the name
+# of the call is the part that reads the same in each.
+check("start.exe failing to start the program" shell
+    "echo 'Vyzov ShellExecuteEx provalilsya: Vnutrennyaya oshibka.'\nexit 1" 1
+    "run_apart.sh: Wine's start.exe could not start the program (ShellExecuteEx failed)")
+check("a program that names ShellExecuteEx and passes" shell
+    "echo 'ShellExecuteEx'\necho '${passed}'" 0 none)
+
+if(failures GREATER 0)
+    message(FATAL_ERROR "${failures} of the cases did not end as they should")
+endif()
