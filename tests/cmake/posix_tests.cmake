@@ -118,6 +118,9 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     endif()
 endif()
 
+# What run_apart.sh says when Wine fails on its own, from Wine's own words.
+nested_if_script_test(Checks.RunApartNamesWinesFailures run_apart_test.cmake)
+
 # How the Windows tests share Wine's prefix and server, with stand-ins for Wine.
 nested_if_script_test(Checks.WineServerSharesAndRemakesThePrefix wine_server_test.cmake
     -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/cmake/wine_server.cmake

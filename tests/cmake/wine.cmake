@@ -47,8 +47,9 @@ set(wine_env --unset=DISPLAY --unset=LANGUAGE --unset=LC_ALL
     # No menu builder: it would put menus and file types in the desktop's.
     WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d)
 set(run_apart sh ${CMAKE_CURRENT_LIST_DIR}/../harness/run_apart.sh)
-set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${run_apart} ${CMAKE_COMMAND} -E env ${wine_env} LC_ALL=C.UTF-8 ${NESTED_IF_WINE})
+# env(1) execs Wine, so a Wine killed by a signal reaches run_apart.sh and
+# ctest as 128 + N, where cmake -E env would exit 1.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${run_apart} env ${wine_env} LC_ALL=C.UTF-8 ${NESTED_IF_WINE})
 
 # A locale of the build tree's own, so that nothing on the system changes.
 set(locale_dir ${CMAKE_CURRENT_BINARY_DIR}/locale)
@@ -75,7 +76,7 @@ else()
 endif()
 set(nested_if_wine_console_emulator
     ${run_apart} sh ${CMAKE_CURRENT_LIST_DIR}/../harness/with_terminal.sh
-    ${CMAKE_COMMAND} -E env ${wine_env} ${console_locale} ${NESTED_IF_WINE})
+    env ${wine_env} ${console_locale} ${NESTED_IF_WINE})
 
 # Left to itself, wineserver stops a few seconds after its last client and the
 # next Wine process starts a new one, with Wine's services anew; under load, a
