@@ -188,14 +188,20 @@ std::string lesson_report(const std::vector<std::string> &written)
         std::string missing;
         for (const char name : {'a', 'b'}) {
             if (!value_shown(written, name)) {
-                missing += (missing.empty() ? "" : " or ") + ("\"" + value_label(name) + "N\"");
+                // Appended piece by piece: GCC 12 at -O2 in C++20 warns of an
+                // overlapping copy in "..." + std::string (-Wrestrict).
+                missing += missing.empty() ? "\"" : " or \"";
+                missing += value_label(name);
+                missing += "N\"";
             }
         }
-        report = "The program wrote no value line " + missing +
-                 " with a number N,\nso what it wrote does not show what main.cpp holds.\n";
+        report = "The program wrote no value line ";
+        report += missing;
+        report += " with a number N,\nso what it wrote does not show what main.cpp holds.\n";
     }
-    report += "\n" + table(side_by_side(written, lesson_lines),
-                           "The program wrote:", "The lesson writes:");
+    report += "\n";
+    report +=
+        table(side_by_side(written, lesson_lines), "The program wrote:", "The lesson writes:");
     // Only where the program behaves as the lesson's does with its values:
     // then those that differ from the lesson's are all it takes.
     if (a && b && (*a != lesson_a || *b != lesson_b) && written == lines_for(*a, *b)) {

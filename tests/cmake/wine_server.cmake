@@ -62,7 +62,9 @@ file(GLOB others LIST_DIRECTORIES false "${users}/*")
 list(REMOVE_ITEM others "${users}/${user}")
 # A run cut short never signs out; once its build folder is gone, nor will it.
 foreach(other IN LISTS others)
-    file(STRINGS "${other}" folder LIMIT_COUNT 1)
+    # READ, not STRINGS, which would cut the path at a non-ASCII letter.
+    file(READ "${other}" folder)
+    string(STRIP "${folder}" folder)
     if(NOT IS_DIRECTORY "${folder}")
         file(REMOVE "${other}")
         list(REMOVE_ITEM others "${other}")
