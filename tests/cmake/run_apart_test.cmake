@@ -12,14 +12,14 @@ set(crash "run_apart.sh: Wine crashed at exit (signal 11) after the test ended: 
 set(failures 0)
 
 # Runs <script> (sh, its commands on lines of their own: a semicolon would split
-# the CMake list) through run_apart.sh, itself or through cmake -E env as
-# the Wine tests give it (<how>: shell or cmake_env). <status> is a number or
+# the CMake list) through run_apart.sh, itself or through env(1) as the Wine
+# tests give it (<how>: shell or env). <status> is a number or
 # "non-zero"; <last_line> is what stderr must end with, or "none" for no word
 # of run_apart.sh's own.
 function(check name how script status last_line)
     set(command sh -c "${script}")
-    if(how STREQUAL "cmake_env")
-        set(command ${CMAKE_COMMAND} -E env NESTED_IF_RUN_APART_TEST=1 ${command})
+    if(how STREQUAL "env")
+        set(command env NESTED_IF_RUN_APART_TEST=1 ${command})
     endif()
     execute_process(COMMAND sh ${run_apart} ${command}
         RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -57,8 +57,8 @@ check("a passing test" shell "echo '${passed}'" 0 none)
 check("a failing test" shell "echo '${failed}'\nexit 1" 1 none)
 check("a crash after a pass" shell "echo '${passed}'\n${segv}" 139 "${crash}${passed}")
 check("a crash after a failure" shell "echo '${failed}'\n${segv}" 139 "${crash}${failed}")
-check("a crash after a pass, through cmake -E env" cmake_env "echo '${passed}'\n${segv}"
-    non-zero "${crash}${passed}")
+check("a crash after a pass, through env" env "echo '${passed}'\n${segv}" 139
+    "${crash}${passed}")
 check("a crash with no result" shell "echo partial\n${segv}" 139
     "run_apart.sh: Wine died of signal 11, with no test result written")
 check("a crash after a result line that is not the last word" shell

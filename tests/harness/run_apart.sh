@@ -22,13 +22,11 @@ child=$!
 trap 'kill "$child" 2>/dev/null; hand_on; exit 143' TERM INT
 wait "$child"
 status=$?
-# The signal, as a shell gives it (128 + N), or in the words of cmake -E env,
-# which exits 1 when its command dies.
+# The signal, as the shell gives it: 128 + N. Wine runs under env(1), which
+# execs it, so nothing between hides it.
 signal=
 if [ "$status" -gt 128 ]; then
     signal=$((status - 128))
-elif [ "$status" -eq 1 ] && [ "$(tail -n 1 "$err")" = "Segmentation fault" ]; then
-    signal=11
 fi
 # GoogleTest's last word on the run.
 result=$(grep -E '^\[  (PASSED|FAILED)  \] [0-9]+ tests?[.,]' "$out" | tail -n 1)
