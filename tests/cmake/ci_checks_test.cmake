@@ -7,6 +7,7 @@
 # Usage: cmake -DSOURCE=<source dir> -DPROBE=<nested_if_probe> -DWORK=<dir>
 #              -P ci_checks_test.cmake
 cmake_minimum_required(VERSION 3.22)
+include(${CMAKE_CURRENT_LIST_DIR}/cases.cmake)
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/.ci")
@@ -41,8 +42,6 @@ string(REPLACE "\n" "\r\n" crlf_lines "${lines}")
 set(reason_out "stdout is not README.md's output block")
 set(reason_err "stderr is not empty")
 set(reason_status "exit status [0-9]+, not 0")
-
-set(failures 0)
 
 # <verdict> is "passed", or the one of out, err and status whose reason the
 # check must give, for a program named PROGRAM (default: program) that writes
@@ -82,14 +81,7 @@ function(check what verdict)
             list(APPEND wrong "did not say \"${reason_${reason}}\"")
         endif()
     endforeach()
-    if(wrong)
-        list(JOIN wrong ", " wrong)
-        message("FAILED: ${what}: the check ${wrong}\n--- it said:\n${said}---")
-        math(EXPR failures "${failures} + 1")
-        set(failures ${failures} PARENT_SCOPE)
-    else()
-        message("ok: ${what}: ${verdict}")
-    endif()
+    nested_if_case("${what}: ${verdict}" "${wrong}" "--- the check said:\n${said}")
 endfunction()
 
 check("the lines with LF" passed OUT "${lines}")
@@ -114,7 +106,5 @@ check("exit status 1" status STATUS 1 OUT "${lines}")
 check("exit status 3, from a .exe" status STATUS 3 PROGRAM program.exe OUT "${crlf_lines}")
 
 file(REMOVE_RECURSE "${WORK}")
-if(failures GREATER 0)
-    message(FATAL_ERROR "${failures} of the cases were judged wrongly by .ci/expect_lines.cmake")
-endif()
-message("Each program was judged as it must be by .ci/expect_lines.cmake")
+nested_if_cases_end("of the cases were judged wrongly by .ci/expect_lines.cmake"
+    "Each program was judged as it must be by .ci/expect_lines.cmake")

@@ -4,9 +4,9 @@
 # by its file and line.
 # Usage: cmake -DMERMAID=<mermaid> -DWORK=<dir> -P diagrams_check_test.cmake
 cmake_minimum_required(VERSION 3.22)
+include(${CMAKE_CURRENT_LIST_DIR}/cases.cmake)
 
 file(REMOVE_RECURSE "${WORK}")
-set(failures 0)
 
 # Writes a Markdown file of the next case, under <name> in its source folder.
 function(doc name text)
@@ -27,13 +27,7 @@ function(expect what verdict)
     elseif(NOT verdict STREQUAL "passed" AND (result EQUAL 0 OR NOT said MATCHES "${verdict}"))
         set(wrong "did not fail them saying \"${verdict}\"")
     endif()
-    if(wrong)
-        message("FAILED: ${what}: the check ${wrong}\n--- it said:\n${said}---")
-        math(EXPR failures "${failures} + 1")
-        set(failures ${failures} PARENT_SCOPE)
-    else()
-        message("ok: ${what}: ${verdict}")
-    endif()
+    nested_if_case("${what}: ${verdict}" "${wrong}" "--- the check said:\n${said}")
 endfunction()
 
 set(diagram_with_unclosed_bracket [=[# A program
@@ -95,7 +89,5 @@ doc(build/_deps/other.md "```mermaid\nflowchart TD\n    a -->\n```\n")
 expect("a broken diagram in a build folder" passed)
 
 file(REMOVE_RECURSE "${WORK}")
-if(failures GREATER 0)
-    message(FATAL_ERROR "${failures} of the cases were judged wrongly by diagrams_test.cmake")
-endif()
-message("Each set of Markdown files was judged as it must be by diagrams_test.cmake")
+nested_if_cases_end("of the cases were judged wrongly by diagrams_test.cmake"
+    "Each set of Markdown files was judged as it must be by diagrams_test.cmake")

@@ -4,6 +4,7 @@
 # Usage: cmake -DSCRIPT=<.ci/expect_no_skips.cmake> -DWORK=<scratch folder>
 #              -P expect_no_skips_test.cmake
 cmake_minimum_required(VERSION 3.22)
+include(${CMAKE_CURRENT_LIST_DIR}/cases.cmake)
 
 # A test's record in Testing/Temporary/LastTest.log, as ctest writes it;
 # SKIPPED makes it one that ctest counted as skipped.
@@ -38,7 +39,6 @@ record(log 4 "Docs.DiagramsRender (skipped: mermaid was not found)")
 set(build "${WORK}/build")
 file(WRITE "${build}/Testing/Temporary/LastTest.log" "${log}End testing: Dec 24 12:00 UTC\n")
 
-set(failures "")
 # Runs the check with <expected skips> (NONE: no list) and wants <outcome>.
 function(check what outcome list)
     set(args -DBUILD=${build})
@@ -48,12 +48,13 @@ function(check what outcome list)
     endif()
     execute_process(COMMAND ${CMAKE_COMMAND} ${args} -P ${SCRIPT}
         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    set(wrong "")
     if(outcome STREQUAL "takes" AND NOT status EQUAL 0)
-        string(APPEND failures "it refuses ${what}:\n${out}${err}\n")
+        set(wrong "it refuses it")
     elseif(outcome STREQUAL "refuses" AND status EQUAL 0)
-        string(APPEND failures "it takes ${what}:\n${out}${err}\n")
+        set(wrong "it takes it")
     endif()
-    set(failures "${failures}" PARENT_SCOPE)
+    nested_if_case("${what}" "${wrong}" "--- the check said:\n${out}${err}")
 endfunction()
 
 set(all "# the three\n^Cases/InTerminal\\..* \\(skipped: tmux was not found\\)$\n")
@@ -77,7 +78,5 @@ check("a run with no skip" takes NONE)
 file(REMOVE "${build}/Testing/Temporary/LastTest.log")
 check("a build folder where ctest has not run" refuses NONE)
 
-if(failures)
-    message(FATAL_ERROR "${SCRIPT}:\n${failures}")
-endif()
-message(STATUS "${SCRIPT} takes what it should and refuses what it should")
+nested_if_cases_end("of the cases were judged wrongly by ${SCRIPT}"
+    "${SCRIPT} takes what it should and refuses what it should")

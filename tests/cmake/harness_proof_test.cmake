@@ -5,12 +5,32 @@
 # Usage: cmake -DPROBE=<nested_if_probe> -DPROBE_TESTS=<nested_if_probe_tests>
 #              -P harness_proof_test.cmake
 cmake_minimum_required(VERSION 3.22)
+include(${CMAKE_CURRENT_LIST_DIR}/cases.cmake)
+
+# First the verdicts that harness_test.cmake shares with every script of
+# cases (cases.cmake), checked directly rather than through them: a case that
+# fails is told and counted, and fails the script; one that passes does not.
+function(expect_verdicts wrong status said)
+    file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/cases_probe.cmake"
+        "include(\"${CMAKE_CURRENT_LIST_DIR}/cases.cmake\")
+nested_if_case(first \"${wrong}\" \"\")
+nested_if_case(second \"${wrong}\" \"\")
+nested_if_cases_end(\"of the cases failed\" \"none failed\")\n")
+    execute_process(COMMAND ${CMAKE_COMMAND} -P "${CMAKE_CURRENT_BINARY_DIR}/cases_probe.cmake"
+        RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/cases_probe.cmake")
+    if(NOT result STREQUAL status OR NOT out MATCHES "${said}")
+        message(FATAL_ERROR "cases.cmake, with wrong = \"${wrong}\": exit status ${result}, "
+            "not ${status}, or no \"${said}\" in:\n${out}")
+    endif()
+endfunction()
+expect_verdicts("" 0 "ok: first\nok: second\nnone failed")
+expect_verdicts("it broke" 1
+    "FAILED: first: it broke\n.*FAILED: second: it broke\n.*2 of the cases failed")
 
 # The results that harness_test.cmake checks, by the names it gives them.
 set(results "the probe exits 0" "the probe exits 3" "a passing case" "a failing case"
     "a skipped case")
-
-set(failures 0)
 
 # Runs the proof with the emulator sh -c '<shell>' and checks that it fails
 # for each of <lost...>, and for no other result.
@@ -38,14 +58,7 @@ function(check what shell)
     elseif(count GREATER 0 AND NOT said MATCHES "\n *${count} of the results did not arrive")
         list(APPEND wrong "did not count ${count} results that did not arrive")
     endif()
-    if(wrong)
-        list(JOIN wrong ", " wrong)
-        message("FAILED: ${what}: the proof ${wrong}\n--- it said:\n${said}---")
-        math(EXPR failures "${failures} + 1")
-        set(failures ${failures} PARENT_SCOPE)
-    else()
-        message("ok: ${what}")
-    endif()
+    nested_if_case("${what}" "${wrong}" "--- the proof said:\n${said}")
 endfunction()
 
 # what | the emulator's shell command | the results it loses
@@ -56,8 +69,5 @@ check("an emulator that loses stdout" [["$@" >/dev/null]] ${results})
 check("an emulator that loses stderr" [["$@" 2>/dev/null]]
     "the probe exits 0" "the probe exits 3")
 
-if(failures GREATER 0)
-    message(FATAL_ERROR "${failures} of the stand-in emulators were judged wrongly by "
-        "harness_test.cmake")
-endif()
-message("harness_test.cmake caught each result that a stand-in emulator lost")
+nested_if_cases_end("of the stand-in emulators were judged wrongly by harness_test.cmake"
+    "harness_test.cmake caught each result that a stand-in emulator lost")

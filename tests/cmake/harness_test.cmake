@@ -5,8 +5,7 @@
 #              -DPROBE_TESTS=<nested_if_probe_tests> -P harness_test.cmake
 # An empty EMULATOR runs the probes directly.
 cmake_minimum_required(VERSION 3.22)
-
-set(failures 0)
+include(${CMAKE_CURRENT_LIST_DIR}/cases.cmake)
 
 # Runs <program> <args...> through the emulator and checks its exit status:
 # <expected> is a number, or "non-zero". Then each <text> must be in stdout
@@ -32,14 +31,7 @@ function(check what expected program)
             endif()
         endforeach()
     endforeach()
-    if(wrong)
-        list(JOIN wrong "; " wrong)
-        message("FAILED: ${what}: ${wrong}\n--- stdout:\n${out}\n--- stderr:\n${err}\n---")
-        math(EXPR failures "${failures} + 1")
-        set(failures ${failures} PARENT_SCOPE)
-    else()
-        message("ok: ${what}")
-    endif()
+    nested_if_case("${what}" "${wrong}" "--- stdout:\n${out}\n--- stderr:\n${err}\n")
 endfunction()
 
 foreach(code IN ITEMS 0 3)
@@ -53,8 +45,5 @@ check("a failing case" non-zero "${PROBE_TESTS}" ARGS --gtest_filter=Probe.Fails
 check("a skipped case" 0 "${PROBE_TESTS}" ARGS --gtest_filter=Probe.Skips
     OUT "[  SKIPPED ] Probe.Skips")
 
-if(failures GREATER 0)
-    message(FATAL_ERROR
-        "${failures} of the results did not arrive as they are, through: ${EMULATOR}")
-endif()
-message("Every result arrived as it is, through: ${EMULATOR}")
+nested_if_cases_end("of the results did not arrive as they are, through: ${EMULATOR}"
+    "Every result arrived as it is, through: ${EMULATOR}")

@@ -4,12 +4,12 @@
 # Commands that end on their own pass through as they are.
 # Usage: cmake -P run_apart_test.cmake
 cmake_minimum_required(VERSION 3.22)
+include(${CMAKE_CURRENT_LIST_DIR}/cases.cmake)
 
 set(run_apart ${CMAKE_CURRENT_LIST_DIR}/../harness/run_apart.sh)
 set(passed "[  PASSED  ] 1 test.")
 set(failed "[  FAILED  ] 1 test, listed below:")
 set(crash "run_apart.sh: Wine crashed at exit (signal 11) after the test ended: ")
-set(failures 0)
 
 # Runs <script> (sh, its commands on lines of their own: a semicolon would split
 # the CMake list) through run_apart.sh, itself or through env(1) as the Wine
@@ -42,14 +42,7 @@ function(check name how script status last_line)
     elseif(NOT last STREQUAL last_line)
         list(APPEND wrong "stderr ends with \"${last}\", not \"${last_line}\"")
     endif()
-    if(wrong)
-        list(JOIN wrong "; " wrong)
-        message("FAILED: ${name}: ${wrong}\n--- stdout:\n${out}\n--- stderr:\n${err}\n---")
-        math(EXPR failures "${failures} + 1")
-        set(failures ${failures} PARENT_SCOPE)
-    else()
-        message("ok: ${name}")
-    endif()
+    nested_if_case("${name}" "${wrong}" "--- stdout:\n${out}\n--- stderr:\n${err}\n")
 endfunction()
 
 set(segv [[kill -SEGV $$]])
@@ -71,6 +64,5 @@ check("start.exe failing to start the program" shell
 check("a program that names ShellExecuteEx and passes" shell
     "echo 'ShellExecuteEx'\necho '${passed}'" 0 none)
 
-if(failures GREATER 0)
-    message(FATAL_ERROR "${failures} of the cases did not end as they should")
-endif()
+nested_if_cases_end("of the cases did not end as they should"
+    "Every case ended as it should through run_apart.sh")

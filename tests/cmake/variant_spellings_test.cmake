@@ -5,7 +5,6 @@
 # Usage: cmake -DSCRIPT=make_variant.cmake -DWORK=dir -P variant_spellings_test.cmake
 cmake_minimum_required(VERSION 3.22)
 
-set(failures 0)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 

@@ -4,6 +4,7 @@
 # only.
 # Usage: cmake -DSCRIPT=<wine_server.cmake> -DWORK=<scratch folder> -P wine_server_test.cmake
 cmake_minimum_required(VERSION 3.22)
+include(${CMAKE_CURRENT_LIST_DIR}/cases.cmake)
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -23,7 +24,6 @@ foreach(run IN ITEMS one two)
     file(MAKE_DIRECTORY "${WORK}/${run}")
 endforeach()
 
-set(failures "")
 # Runs <action> for the build folder <run>, then checks the stand-ins' calls:
 # each <expected> regular expression must match the log, and each after NOT
 # must not.
@@ -41,31 +41,30 @@ function(step action run)
     endif()
     set(wrong "")
     if(NOT status EQUAL 0)
-        string(APPEND wrong "exit status ${status}: ${out}${err}\n")
+        list(APPEND wrong "exit status ${status}")
     endif()
     foreach(call IN LISTS arg_CALLS)
         if(NOT calls MATCHES "${call}")
-            string(APPEND wrong "no call matching '${call}'\n")
+            list(APPEND wrong "no call matching '${call}'")
         endif()
     endforeach()
     foreach(call IN LISTS arg_NOT)
         if(calls MATCHES "${call}")
-            string(APPEND wrong "a call matching '${call}'\n")
+            list(APPEND wrong "a call matching '${call}'")
         endif()
     endforeach()
-    if(wrong)
-        string(APPEND failures "${action} for ${run}:\n${wrong}calls:\n${calls}\n")
-    endif()
-    set(failures "${failures}" PARENT_SCOPE)
+    nested_if_case("${action} for ${run}" "${wrong}" "--- calls:\n${calls}--- said:\n${out}${err}")
 endfunction()
 
 # A prefix that an earlier attempt left half-made: made again from nothing.
 file(MAKE_DIRECTORY "${prefix}/drive_c")
 file(WRITE "${prefix}/left-over" "")
 step(prepare one CALLS "wine wineboot")
+set(wrong "")
 if(EXISTS "${prefix}/left-over" OR NOT EXISTS "${prefix}/system.reg")
-    string(APPEND failures "the half-made prefix was not made again from nothing\n")
+    set(wrong "it still holds what the attempt left, or lacks what wineboot makes")
 endif()
+nested_if_case("the half-made prefix, made again from nothing" "${wrong}" "")
 # A whole one is kept as it is.
 step(prepare one NOT "wineboot")
 
@@ -82,7 +81,5 @@ file(REMOVE_RECURSE "${WORK}/one")
 step(start two CALLS "wineserver -k")
 step(stop two CALLS "wineserver -k")
 
-if(failures)
-    message(FATAL_ERROR "wine_server.cmake:\n${failures}")
-endif()
-message(STATUS "wine_server.cmake makes a cut-short prefix again and shares its server")
+nested_if_cases_end("of the cases went otherwise through wine_server.cmake"
+    "wine_server.cmake makes a cut-short prefix again and shares its server")
