@@ -39,16 +39,6 @@ TEST(LessonValues, AreThoseOfTheConfirmationLine)
                                         "Exact value of a is : 100", "Exact value of b is : 200"}));
 }
 
-// The report with its line breaks as blanks, so that a sentence is found
-// wherever it is wrapped.
-std::string flat(std::string text)
-{
-    for (char &c : text) {
-        c = c == '\n' ? ' ' : c;
-    }
-    return text;
-}
-
 struct TableRow {
     std::string written;
     std::string expected;
@@ -130,10 +120,10 @@ TEST_P(LessonReport, SaysWhatTheProgramShows)
     const std::string report = lesson_report(c.written);
     ASSERT_NE(report, "") << "the program did not write the lesson's lines";
     for (const std::string &words : c.says) {
-        EXPECT_THAT(flat(report), testing::HasSubstr(words)) << report;
+        EXPECT_THAT(unwrapped(report), testing::HasSubstr(words)) << report;
     }
     for (const std::string &words : c.never) {
-        EXPECT_THAT(flat(report), testing::Not(testing::HasSubstr(words))) << report;
+        EXPECT_THAT(unwrapped(report), testing::Not(testing::HasSubstr(words))) << report;
     }
     EXPECT_EQ(table_of(report), c.table) << report;
 }
@@ -241,7 +231,7 @@ TEST(LessonReportOf, TheCopyWithA99NamesTheOuterTest)
     const Variant *copy = variant_with(99, lesson_b);
     ASSERT_NE(copy, nullptr) << "the tests build no copy of main.cpp with a = 99 and b = 200";
     const std::vector<std::string> written = lines_of(run(Launch({copy->path})).out);
-    const std::string report = flat(lesson_report(written));
+    const std::string report = unwrapped(lesson_report(written));
     EXPECT_THAT(report, testing::HasSubstr("main.cpp holds a = 99 and b = 200"));
     for (const std::string &line : written) {
         EXPECT_THAT(report, testing::HasSubstr(line));

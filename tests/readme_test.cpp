@@ -128,10 +128,8 @@ std::string stop_at(const std::vector<std::string> &source, std::size_t number)
 // or a blank line is added above it, as a debugger moves such a breakpoint on.
 TEST(Readme, DebuggerStopsAtTheOuterTest)
 {
-    std::string readme = read_file(NESTED_IF_README);
-    for (char &c : readme) {
-        c = c == '\n' ? ' ' : c; // "on\nline 15" is "on line 15"
-    }
+    // "on\nline 15" is "on line 15".
+    const std::string readme = unwrapped(read_file(NESTED_IF_README));
     const std::vector<std::string> source = lines_of(read_file(NESTED_IF_MAIN_CPP));
     const std::vector<std::size_t> lines = numbers_after(readme, {"break main.cpp:", "on line "});
     EXPECT_THAT(lines, testing::Not(testing::IsEmpty())) << "README.md has no breakpoint";
@@ -146,11 +144,8 @@ TEST(Readme, DebuggerStopsAtTheOuterTest)
 // The README names the title that main.cpp sets, not another.
 TEST(Readme, NamesTheTitleTheProgramSets)
 {
-    std::string readme = read_file(NESTED_IF_README);
-    for (char &c : readme) {
-        c = c == '\n' ? ' ' : c;
-    }
-    EXPECT_THAT(readme, testing::HasSubstr("title to `" + title + "`"));
+    EXPECT_THAT(unwrapped(read_file(NESTED_IF_README)),
+                testing::HasSubstr("title to `" + title + "`"));
 }
 
 } // namespace

@@ -77,6 +77,14 @@ std::vector<std::string> lines_of(const std::string &text)
     return lines;
 }
 
+std::string unwrapped(std::string text)
+{
+    for (char &c : text) {
+        c = c == '\n' ? ' ' : c;
+    }
+    return text;
+}
+
 TempDir::TempDir()
 {
     std::random_device seed;

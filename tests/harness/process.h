@@ -79,6 +79,10 @@ std::string read_file(const std::string &path);
 // The text's lines, without their line ends (LF or CR LF).
 std::vector<std::string> lines_of(const std::string &text);
 
+// The text with its line breaks as blanks, so that words are found wherever
+// the text is wrapped.
+std::string unwrapped(std::string text);
+
 #ifdef _WIN32
 // What run() says when Windows does not start the program at path with this
 // system error code: for a path too long for Windows, its length and the limit.
