@@ -78,7 +78,7 @@ target_compile_definitions(nested_if_tests PRIVATE
 # The title tests stand in for tcgetpgrp and call the real one by dlsym.
 target_link_libraries(nested_if_tests PRIVATE nested_if_console_title ${CMAKE_DL_LIBS})
 nested_if_use_reasons(nested_if_tests)
-nested_if_discover_tests(nested_if_tests)
+nested_if_discover_tests(nested_if_tests FRAMING)
 
 # The docs' diagrams render, and the test that says so reads brackets as
 # text. mermaid is the npm package's command-line renderer, which runs offline

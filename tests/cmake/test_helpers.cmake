@@ -18,9 +18,11 @@
 # nested_if_use_reasons(<target>)
 #   Gives <target> every reason as NESTED_IF_WHY_NOT_<NAME>.
 #
-# nested_if_discover_tests(<target>)
-#   Registers every GoogleTest test of <target>: the gate and the lesson in
-#   their places, the rest requiring the gate, each with its reason.
+# nested_if_discover_tests(<target> [FRAMING])
+#   Registers every GoogleTest test of <target>, each requiring the gate and
+#   with its reason; with FRAMING, <target> holds the gate and the lesson, and
+#   they take their places. Each discovery runs the target anew (under Wine,
+#   on a Windows build), so a target without them does not look for them.
 #
 # nested_if_add_test(<name> <command...>)
 #   A test that is a command, requiring the gate like the rest.
@@ -55,27 +57,33 @@ function(nested_if_use_reasons target)
 endfunction()
 
 function(nested_if_discover_tests target)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "FRAMING" "" "")
     set(wine "")
     if(nested_if_wine_fixture)
         set(wine FIXTURES_REQUIRED ${nested_if_wine_fixture})
     endif()
     set(how NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
-    gtest_discover_tests(${target} ${how} TEST_FILTER ${nested_if_gate}
-        PROPERTIES TIMEOUT 60 FIXTURES_SETUP program ${wine})
-    gtest_discover_tests(${target} ${how} TEST_FILTER ${nested_if_late}
-        PROPERTIES TIMEOUT 60 FIXTURES_CLEANUP program ${wine})
-    gtest_discover_tests(${target} ${how} TEST_FILTER ${nested_if_lesson}
-        PROPERTIES TIMEOUT 60 FIXTURES_CLEANUP program DEPENDS ${nested_if_late} ${wine})
-    set(taken "${nested_if_gate}:${nested_if_lesson}:${nested_if_late}")
+    set(taken "")
+    if(arg_FRAMING)
+        gtest_discover_tests(${target} ${how} TEST_FILTER ${nested_if_gate}
+            PROPERTIES TIMEOUT 60 FIXTURES_SETUP program ${wine})
+        gtest_discover_tests(${target} ${how} TEST_FILTER ${nested_if_late}
+            PROPERTIES TIMEOUT 60 FIXTURES_CLEANUP program ${wine})
+        gtest_discover_tests(${target} ${how} TEST_FILTER ${nested_if_lesson}
+            PROPERTIES TIMEOUT 60 FIXTURES_CLEANUP program DEPENDS ${nested_if_late} ${wine})
+        set(taken ${nested_if_gate} ${nested_if_lesson} ${nested_if_late})
+    endif()
     foreach(name IN LISTS nested_if_reasons)
         if(NOT reason_${name} STREQUAL "")
-            gtest_discover_tests(${target} ${how} TEST_FILTER "${reason_tests_${name}}-${taken}"
+            list(JOIN taken ":" others)
+            gtest_discover_tests(${target} ${how} TEST_FILTER "${reason_tests_${name}}-${others}"
                 TEST_SUFFIX " (skipped: ${reason_${name}})"
                 PROPERTIES TIMEOUT 60 FIXTURES_REQUIRED program)
-            string(APPEND taken ":${reason_tests_${name}}")
+            list(APPEND taken "${reason_tests_${name}}")
         endif()
     endforeach()
-    gtest_discover_tests(${target} ${how} TEST_FILTER "*-${taken}"
+    list(JOIN taken ":" others)
+    gtest_discover_tests(${target} ${how} TEST_FILTER "*-${others}"
         PROPERTIES TIMEOUT 60 FIXTURES_REQUIRED program)
 endfunction()
 

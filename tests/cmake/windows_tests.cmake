@@ -77,7 +77,7 @@ if(longest_path GREATER_EQUAL 260)
     return()
 endif()
 
-nested_if_discover_tests(nested_if_tests)
+nested_if_discover_tests(nested_if_tests FRAMING)
 nested_if_discover_tests(nested_if_console_tests)
 
 # Linked statically, the program imports KERNEL32 alone from MSVC's static
