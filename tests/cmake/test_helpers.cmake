@@ -67,9 +67,12 @@ function(nested_if_discover_tests target)
     if(arg_FRAMING)
         gtest_discover_tests(${target} ${how} TEST_FILTER ${nested_if_gate}
             PROPERTIES TIMEOUT 60 FIXTURES_SETUP program ${wine})
+        # The two reports a learner reads, without GoogleTest's frame around
+        # them, so that more of them is on the last screen.
         gtest_discover_tests(${target} ${how} TEST_FILTER ${nested_if_late}
-            PROPERTIES TIMEOUT 60 FIXTURES_CLEANUP program ${wine})
+            EXTRA_ARGS --gtest_brief=1 PROPERTIES TIMEOUT 60 FIXTURES_CLEANUP program ${wine})
         gtest_discover_tests(${target} ${how} TEST_FILTER ${nested_if_lesson}
+            EXTRA_ARGS --gtest_brief=1
             PROPERTIES TIMEOUT 60 FIXTURES_CLEANUP program DEPENDS ${nested_if_late} ${wine})
         set(taken ${nested_if_gate} ${nested_if_lesson} ${nested_if_late})
     endif()
