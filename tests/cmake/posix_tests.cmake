@@ -46,5 +46,5 @@ nested_if_script_test(Checks.WineServerSharesAndRemakesThePrefix wine_server_tes
 # runtime shared: shown with a compiler that refuses -static.
 nested_if_script_test(StaticRuntime.FallsBackToSharedWithANotice static_fallback_test.cmake
     -DSOURCE=${PROJECT_SOURCE_DIR} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/static-fallback
-    -DCXX=${CMAKE_CXX_COMPILER} -DGENERATOR=${CMAKE_GENERATOR} -DPROGRAM=$<TARGET_FILE:nested_if>)
-set_tests_properties(StaticRuntime.FallsBackToSharedWithANotice PROPERTIES TIMEOUT 300)
+    -DCXX=${CMAKE_CXX_COMPILER} -DGENERATOR=${CMAKE_GENERATOR} -DPROGRAM=$<TARGET_FILE:nested_if>
+    PROPERTIES TIMEOUT 300)

@@ -34,14 +34,29 @@
 #   they take their places. Each discovery runs the target anew (under Wine,
 #   on a Windows build), so a target without them does not look for them.
 #
-# nested_if_add_test(<name> <command...>)
-#   A test that is a command, requiring the gate like the rest.
+# nested_if_add_test(<name> <command...> [PROPERTIES <property> <value>...])
+#   A test that is a command, with the properties given; skipped where a
+#   facility it needs is not there. A plain add_test() does as well, but for
+#   the skip.
 #
-# nested_if_script_test(<name> <script> [-D<var>=<value>...])
-#   A test that is a CMake script in tests/cmake, requiring the gate.
+# nested_if_script_test(<name> <script> [-D<var>=<value>...] [PROPERTIES ...])
+#   A test that is a CMake script in tests/cmake, as nested_if_add_test.
 #
 # nested_if_skipped_test(<name> <why not>)
 #   A test that cannot run in this configuration, listed as skipped.
+#
+# nested_if_cannot_run(<why not> SKIP|FAIL [<what to do>])
+#   The tests' programs cannot run at all in this build (cross-built without
+#   an emulator, a path too long for Windows): one test, "Tests (<why not>)",
+#   stands for all those the helpers above would register, and skips or
+#   fails, saying <why not> and <what to do>; every test of a plain add_test()
+#   that starts one of the build's programs says <why not> and skips or fails
+#   the same way.
+#
+# Every test of the folder, a plain add_test() anywhere in it included, takes
+# its place after the gate once the folder is read (cmake_language(DEFER)):
+# it requires the fixture "program", unless it sets up or cleans up one of
+# its own.
 include(GoogleTest)
 
 set(nested_if_test_scripts ${CMAKE_CURRENT_LIST_DIR})
@@ -49,6 +64,8 @@ set(nested_if_gate Program.RunsToItsEnd)
 set(nested_if_lesson Lesson.BothTestsHold)
 set(nested_if_late NestedTest.ConfirmsOnlyWhenAIs100AndBIs200)
 set(nested_if_facilities "")
+set(nested_if_cannot_run "")
+set(nested_if_cannot_run_how "")
 set(nested_if_skip_names "")
 # Set to "wine" by wine.cmake: the fixture that keeps Wine's server up.
 set(nested_if_wine_fixture "")
@@ -136,10 +153,12 @@ function(nested_if_write_facilities)
     endforeach()
     file(WRITE ${CMAKE_BINARY_DIR}/nested_if_facilities.cmake "${text}")
 endfunction()
-cmake_language(DEFER CALL nested_if_write_facilities)
 
 function(nested_if_discover_tests target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "FRAMING" "" "")
+    if(nested_if_cannot_run)
+        return()
+    endif()
     set(wine "")
     if(nested_if_wine_fixture)
         set(wine FIXTURES_REQUIRED ${nested_if_wine_fixture})
@@ -175,20 +194,25 @@ endfunction()
 
 # The arguments through PARSE_ARGV, so that one holding a list stays one.
 function(nested_if_add_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "")
-    add_test(NAME ${name} COMMAND ${arg_UNPARSED_ARGUMENTS})
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED program)
-endfunction()
-
-function(nested_if_script_test name script)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PROPERTIES")
+    if(nested_if_cannot_run)
+        return()
+    endif()
     nested_if_missing_for(${name} facility)
     if(facility)
         nested_if_listed_as_skipped(${name} "${facility_${facility}_why_not}")
         return()
     endif()
+    add_test(NAME ${name} COMMAND ${arg_UNPARSED_ARGUMENTS})
+    if(arg_PROPERTIES)
+        set_tests_properties(${name} PROPERTIES ${arg_PROPERTIES})
+    endif()
+endfunction()
+
+function(nested_if_script_test name script)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "PROPERTIES")
     nested_if_add_test(${name} ${CMAKE_COMMAND} ${arg_UNPARSED_ARGUMENTS}
-        -P ${nested_if_test_scripts}/${script})
+        -P ${nested_if_test_scripts}/${script} PROPERTIES ${arg_PROPERTIES})
 endfunction()
 
 function(nested_if_skipped_test name why_not)
@@ -200,7 +224,63 @@ endfunction()
 function(nested_if_listed_as_skipped name why_not)
     set(name "${name} (skipped: ${why_not})")
     add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo "skipped: ${why_not}")
-    # In its place after the gate, like every other test.
-    set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped: "
-        FIXTURES_REQUIRED program)
+    set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped: ")
 endfunction()
+
+# The build's programs: those of this folder and of the project's own.
+function(nested_if_programs variable)
+    set(programs "")
+    foreach(dir IN ITEMS ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+        get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(target IN LISTS targets)
+            get_target_property(type ${target} TYPE)
+            if(type STREQUAL "EXECUTABLE")
+                list(APPEND programs ${target})
+            endif()
+        endforeach()
+    endforeach()
+    set(${variable} ${programs} PARENT_SCOPE)
+endfunction()
+
+macro(nested_if_cannot_run why_not how)
+    set(nested_if_cannot_run "${why_not}")
+    set(nested_if_cannot_run_how ${how})
+    if("${how}" STREQUAL "SKIP")
+        nested_if_skipped_test(Tests "${why_not}")
+        set(said "skipped: ${why_not}")
+    else()
+        set(said "not run: ${why_not}")
+        add_test(NAME "Tests (${why_not})" COMMAND ${CMAKE_COMMAND} -E echo "${said} ${ARGN}")
+    endif()
+    # A plain add_test() of a program, as the emulator has it, says why.
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E echo "${said}:")
+endmacro()
+
+# Once the folder is read: every test in its place after the gate, and the
+# build's programs run by the emulator, which the program's own target was
+# made before.
+function(nested_if_frame_tests)
+    nested_if_programs(programs)
+    foreach(program IN LISTS programs)
+        get_target_property(emulator ${program} CROSSCOMPILING_EMULATOR)
+        if(NOT emulator OR nested_if_cannot_run)
+            set_property(TARGET ${program} PROPERTY
+                CROSSCOMPILING_EMULATOR "${CMAKE_CROSSCOMPILING_EMULATOR}")
+        endif()
+    endforeach()
+    get_property(tests DIRECTORY PROPERTY TESTS)
+    foreach(test IN LISTS tests)
+        get_test_property(${test} FIXTURES_SETUP sets_up)
+        get_test_property(${test} FIXTURES_CLEANUP cleans_up)
+        if(NOT sets_up AND NOT cleans_up)
+            set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED program)
+        endif()
+        if(nested_if_cannot_run_how STREQUAL "SKIP")
+            set_property(TEST ${test} PROPERTY SKIP_REGULAR_EXPRESSION "skipped: ")
+        elseif(nested_if_cannot_run_how STREQUAL "FAIL")
+            set_property(TEST ${test} PROPERTY FAIL_REGULAR_EXPRESSION "not run: ")
+        endif()
+    endforeach()
+    nested_if_write_facilities()
+endfunction()
+cmake_language(DEFER CALL nested_if_frame_tests)

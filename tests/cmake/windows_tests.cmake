@@ -47,15 +47,12 @@ foreach(target IN ITEMS nested_if nested_if_tests nested_if_console_tests nested
         set(longest "${path}")
     endif()
 endforeach()
-if(longest_path GREATER_EQUAL 260)
+if(longest_path GREATER_EQUAL 260 AND NOT nested_if_cannot_run)
     set(too_long "paths too long for Windows: ${longest_path} characters, MAX_PATH allows 259")
     message(WARNING "The Windows tests cannot start their programs from this build folder, "
         "${too_long} (${longest}); build in a folder with a shorter path")
-    set(test "Tests (${too_long})")
-    add_test(NAME ${test} COMMAND ${CMAKE_COMMAND} -E echo
-        "not run: ${too_long} (${longest}); build in a folder with a shorter path")
-    set_tests_properties(${test} PROPERTIES FAIL_REGULAR_EXPRESSION "MAX_PATH")
-    return()
+    nested_if_cannot_run("${too_long}" FAIL
+        "(${longest}); build in a folder with a shorter path")
 endif()
 
 nested_if_discover_tests(nested_if_tests FRAMING)
@@ -76,37 +73,29 @@ math(EXPR bits "${CMAKE_SIZEOF_VOID_P} * 8")
 nested_if_script_test(Program.IsASelfContainedConsoleProgram imports_test.cmake -DTOOL=${tool}
     -DDUMPER=${dumper} -DPROGRAM=$<TARGET_FILE:nested_if> -DBITS=${bits} "-DIMPORTS=${imports}")
 
+# The emulators that the tests run with, and a failure through each, which
+# must reach ctest's verdict; run natively, the probes' results directly.
+set(emulators "")
 if(NOT CMAKE_CROSSCOMPILING)
     nested_if_results_arrive(direct)
-    return()
-endif()
-
-# The emulators that the tests run with, and a failure through each, which
-# must reach ctest's verdict.
-set(emulators emulator)
-set(emulator_emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
-if(nested_if_wine_fixture)
-    set(emulators wine)
+elseif(nested_if_wine_fixture)
+    set(emulators wine wine_console)
     set(emulator_wine ${CMAKE_CROSSCOMPILING_EMULATOR})
-    list(APPEND emulators wine_console)
     set(emulator_wine_console ${nested_if_wine_console_emulator})
+else()
+    set(emulators emulator)
+    set(emulator_emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
 endif()
 foreach(emulator IN LISTS emulators)
     nested_if_results_arrive(${emulator} ${emulator_${emulator}})
-    set(test Harness.AFailingCaseFailsTheTest.${emulator})
-    nested_if_missing_for(${test} facility)
-    if(facility)
-        nested_if_listed_as_skipped(${test} "${facility_${facility}_why_not}")
-    else()
-        nested_if_add_test(${test} ${emulator_${emulator}} $<TARGET_FILE:nested_if_probe_tests>
-            --gtest_filter=Probe.Fails)
-        set_tests_properties(${test} PROPERTIES WILL_FAIL TRUE TIMEOUT 60)
-    endif()
+    nested_if_add_test(Harness.AFailingCaseFailsTheTest.${emulator} ${emulator_${emulator}}
+        $<TARGET_FILE:nested_if_probe_tests> --gtest_filter=Probe.Fails
+        PROPERTIES WILL_FAIL TRUE TIMEOUT 60)
 endforeach()
 
 # A build folder too deep for Windows' paths: configure says so, and registers
 # one failing test that says it again.
-if(CMAKE_TOOLCHAIN_FILE)
+if(CMAKE_CROSSCOMPILING AND CMAKE_TOOLCHAIN_FILE)
     set(deep ${CMAKE_CURRENT_BINARY_DIR}/long-path)
     string(LENGTH "${deep}" deep_length)
     math(EXPR pad "250 - ${deep_length}")
@@ -120,6 +109,6 @@ if(CMAKE_TOOLCHAIN_FILE)
     endif()
     nested_if_script_test(Tests.SayWhenTheBuildPathIsTooLong long_path_test.cmake
         -DSOURCE=${PROJECT_SOURCE_DIR} -DBUILD=${deep} -DTOOLCHAIN=${CMAKE_TOOLCHAIN_FILE}
-        -DGENERATOR=${CMAKE_GENERATOR} -DCTEST=${CMAKE_CTEST_COMMAND} ${args})
-    set_tests_properties(Tests.SayWhenTheBuildPathIsTooLong PROPERTIES TIMEOUT 180)
+        -DGENERATOR=${CMAKE_GENERATOR} -DCTEST=${CMAKE_CTEST_COMMAND} ${args}
+        PROPERTIES TIMEOUT 180)
 endif()
