@@ -21,7 +21,7 @@
 # Testing/Temporary/LastTest.log, has a record for each test: its name, its
 # output, and "Test Passed." or, for a test it counted as skipped, "Skip
 # regular expression found in output.". A test whose name carries
-# "(skipped: ...)" counts as skipped whatever its record says.
+# "(skipped: ...)" must be one that ctest counted as skipped.
 cmake_minimum_required(VERSION 3.22)
 if(NOT DEFINED BUILD)
     set(BUILD build)
@@ -127,7 +127,9 @@ while(TRUE)
 
     if(NOT reason STREQUAL "")
         # Skipped for a reason that configure gave.
-        if(NOT lacking)
+        if(skip_line EQUAL -1)
+            string(APPEND wrong "  ${name}: named as skipped, and not counted as skipped\n")
+        elseif(NOT lacking)
             string(APPEND wrong "  ${name}: skipped, and no facility this build lacks takes it\n")
         elseif(NOT reason STREQUAL "${${lacking}_why_not}")
             string(APPEND wrong "  ${name}: skipped for another reason than ${lacking}'s, "

@@ -58,7 +58,7 @@ set(tmux "")
 record(tmux 2 "${tmux_test} (skipped: tmux was not found)" SKIPPED
     "${skipped}tmux was not found\n\n[  SKIPPED ] 1 test\n")
 set(mermaid "")
-record(mermaid 3 "Docs.DiagramsRender (skipped: mermaid was not found)" PASSED
+record(mermaid 3 "Docs.DiagramsRender (skipped: mermaid was not found)" SKIPPED
     "skipped: mermaid was not found\n")
 set(strace "")
 record(strace 4 "Cases/SystemCalls.AreTheTitles/terminal" PASSED "[  PASSED  ] 1 test.\n")
@@ -121,6 +121,11 @@ set(not_its_own "")
 record(not_its_own 5 "Output.IsExactlyItsLines" SKIPPED "${skipped}no console\n")
 check("a test skipped as it ran that no such facility takes" refuses ABSENT
     "${gate}${not_its_own}")
+set(counted_as_passed "")
+record(counted_as_passed 3 "Docs.DiagramsRender (skipped: mermaid was not found)" PASSED
+    "mermaid was not found\n")
+check("a test named as skipped that ctest counted as passed" refuses ABSENT
+    "${gate}${counted_as_passed}")
 set(failed "")
 record(failed 6 "Output.IsExactlyItsLines" FAILED "Expected equality\n")
 check("a failed test" refuses ABSENT "${run}${failed}")

@@ -3,7 +3,8 @@
 # every other test requires it, and the lesson is its cleanup. Another test
 # that cleans up after it runs either just before the lesson, which depends
 # on it, or after the lesson, cleaning up after what the lesson needs (Wine's
-# server). Then shows that the check fails on lists doctored to break each of
+# server). A test that sets up another fixture (Wine's server) comes before
+# the gate, which requires it. Then shows that the check fails on lists doctored to break each of
 # these.
 # Usage: cmake -DCTEST=<ctest> -DBUILD=<build folder> -DCONFIG=<config>
 #              -DWORK=<scratch folder> -DGATE=<gate's name> -DLESSON=<lesson's name>
@@ -66,6 +67,27 @@ function(test_index name variable)
     set(${variable} ${found} PARENT_SCOPE)
 endfunction()
 
+# Appends to <variable> each fixture but "program" that a test sets up and
+# the gate does not require, so that it may come after the gate.
+function(setup_faults variable)
+    set(faults "${${variable}}")
+    test_index("${GATE}" gate)
+    set(gate_requires "")
+    if(NOT gate EQUAL -1)
+        set(gate_requires ${t_FIXTURES_REQUIRED_${gate}})
+    endif()
+    math(EXPR last "${t_count} - 1")
+    foreach(i RANGE ${last})
+        foreach(fixture IN LISTS t_FIXTURES_SETUP_${i})
+            if(NOT fixture STREQUAL "program" AND NOT fixture IN_LIST gate_requires)
+                string(APPEND faults "  ${t_name_${i}} sets up \"${fixture}\", which the gate "
+                    "does not wait for\n")
+            endif()
+        endforeach()
+    endforeach()
+    set(${variable} "${faults}" PARENT_SCOPE)
+endfunction()
+
 # What is wrong with the order of the tests in the table, or "". With
 # <field> <index> <value>, in the table doctored so that the test <index>
 # has <value> as its <field>.
@@ -86,6 +108,7 @@ function(order_faults variable)
         set(lesson_requires ${t_FIXTURES_REQUIRED_${lesson}})
         set(lesson_waits_for ${t_DEPENDS_${lesson}})
     endif()
+    setup_faults(faults)
     set(gates "")
     math(EXPR last "${t_count} - 1")
     foreach(i RANGE ${last})
@@ -133,11 +156,16 @@ endif()
 # The check itself: each of these lists must be found wrong.
 test_index("${GATE}" gate)
 test_index("${LESSON}" lesson)
-# The first test that waits for the gate, and the first other cleanup.
+# The first test that waits for the gate, the first other cleanup, and a
+# test that sets up another fixture.
 set(waiting -1)
 set(cleanup -1)
+set(other_setup -1)
 math(EXPR last "${t_count} - 1")
 foreach(i RANGE ${last})
+    if(NOT i EQUAL gate AND NOT "${t_FIXTURES_SETUP_${i}}" STREQUAL "")
+        set(other_setup ${i})
+    endif()
     if(waiting EQUAL -1 AND "program" IN_LIST t_FIXTURES_REQUIRED_${i})
         set(waiting ${i})
     endif()
@@ -149,6 +177,9 @@ set(cases "no_gate FIXTURES_SETUP ${gate}" "no_lesson FIXTURES_CLEANUP ${lesson}
     "not_waiting FIXTURES_REQUIRED ${waiting}" "second_gate FIXTURES_SETUP ${waiting} program")
 if(NOT cleanup EQUAL -1)
     list(APPEND cases "cleanup_after_the_lesson DEPENDS ${lesson}")
+endif()
+if(NOT other_setup EQUAL -1)
+    list(APPEND cases "gate_before_its_fixture FIXTURES_REQUIRED ${gate}")
 endif()
 foreach(case IN LISTS cases)
     separate_arguments(case)
