@@ -19,8 +19,9 @@
 # the build folder: for each, whether it is there, turned off or absent, its
 # reason, and its tests as a regular expression. ctest's log of the run,
 # Testing/Temporary/LastTest.log, has a record for each test: its name, its
-# output, and "Test Passed." or, for a test it counted as skipped, "Skip
-# regular expression found in output.". A test whose name carries
+# output, and "Test Passed." or "Test Pass Reason:" for a test that passed,
+# after which "Skip regular expression found in output." for one it counted
+# as skipped. A test whose name carries
 # "(skipped: ...)" must be one that ctest counted as skipped.
 cmake_minimum_required(VERSION 3.22)
 if(NOT DEFINED BUILD)
@@ -122,7 +123,11 @@ while(TRUE)
         string(REGEX REPLACE "\\)$" "" reason "${reason}")
     endif()
     string(FIND "${test}" "\nSkip regular expression found in output." skip_line)
+    # Passed: plainly, or for a reason (a regular expression it had to match).
     string(FIND "${test}" "\nTest Passed." pass_line)
+    if(pass_line EQUAL -1)
+        string(FIND "${test}" "\nTest Pass Reason:" pass_line)
+    endif()
     missing_for("${base}" lacking)
 
     if(NOT reason STREQUAL "")

@@ -27,7 +27,8 @@ function(write_record)
 endfunction()
 
 # A test's record in Testing/Temporary/LastTest.log, as ctest writes it, for
-# a test that PASSED, FAILED or was SKIPPED, with <output> as its output.
+# a test that PASSED, passed as its output MATCHED what it must, FAILED or
+# was SKIPPED, with <output> as its output.
 function(record variable number name outcome output)
     set(text "${number}/9 Testing: ${name}\n${number}/9 Test: ${name}\nCommand: \"prog\"\n")
     string(APPEND text "Output:\n----------------------------------------------------------\n")
@@ -38,6 +39,9 @@ function(record variable number name outcome output)
         string(APPEND text "Skip regular expression found in output. Regex=[\\[  SKIPPED \\]]\n")
     elseif(outcome STREQUAL "PASSED")
         string(APPEND text "Test Passed.\n")
+    elseif(outcome STREQUAL "MATCHED")
+        string(APPEND text "Test Pass Reason:\n")
+        string(APPEND text "Required regular expression found. Regex=[Exact value]\n")
     else()
         string(APPEND text "Test Failed.\n")
     endif()
@@ -130,6 +134,9 @@ set(failed "")
 record(failed 6 "Output.IsExactlyItsLines" FAILED "Expected equality\n")
 check("a failed test" refuses ABSENT "${run}${failed}")
 check("a run with no skip" takes NONE "${gate}${strace}")
+set(matched "")
+record(matched 6 "Plain.RunsTheProgram" MATCHED "Exact value of b is : 200\n")
+check("a test that passed as its output matched" takes NONE "${gate}${matched}")
 check("a log without any test's record" refuses NONE "")
 
 # No log: ctest has not run; no record: the build was not configured here.
