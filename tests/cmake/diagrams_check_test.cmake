@@ -84,9 +84,19 @@ doc(README.md "# A program\n\nNo picture, a[0.\n")
 doc(docs/more.md "${diagram_with_unclosed_bracket}")
 expect("no diagram in README.md, one in another file" "README.md has no Mermaid diagram")
 
+set(broken "```mermaid\nflowchart TD\n    a -->\n```\n")
 doc(README.md "${diagram_with_unclosed_bracket}")
-doc(build/_deps/other.md "```mermaid\nflowchart TD\n    a -->\n```\n")
-expect("a broken diagram in a build folder" passed)
+doc(build/_deps/other.md "${broken}")
+doc(build/CMakeCache.txt "")
+doc(cmake-build-debug/tests/README.md "${broken}")
+doc(cmake-build-debug/CMakeCache.txt "")
+doc(.hidden/notes.md "${broken}")
+expect("a broken diagram in build folders of any name, and in a hidden folder" passed)
+
+doc(README.md "${diagram_with_unclosed_bracket}")
+doc(build-notes/README.md "${broken}")
+expect("a broken diagram in a folder named like a build folder that is none"
+    "build-notes/README.md:1: the diagram does not render")
 
 file(REMOVE_RECURSE "${WORK}")
 nested_if_cases_end("of the cases were judged wrongly by diagrams_test.cmake"

@@ -4,9 +4,20 @@
 # Usage: cmake -DSOURCE=dir -DMERMAID=mermaid -DWORK=dir -P diagrams_test.cmake
 cmake_minimum_required(VERSION 3.22)
 
+# The docs are the Markdown files of the source tree: not those of a build
+# folder, whatever its name (a folder that holds a CMakeCache.txt, with
+# GoogleTest's docs and the tests' own scratch files), nor of a hidden one.
 file(GLOB_RECURSE docs RELATIVE "${SOURCE}" "${SOURCE}/*.md")
-# Build folders hold other projects' files (GoogleTest's docs).
-list(FILTER docs EXCLUDE REGEX "^(build|out|_deps|\\.)|/_deps/")
+file(GLOB_RECURSE caches RELATIVE "${SOURCE}" "${SOURCE}/*CMakeCache.txt")
+list(FILTER docs EXCLUDE REGEX "(^|/)\\.")
+foreach(cache IN LISTS caches)
+    get_filename_component(build "${cache}" DIRECTORY)
+    if(build STREQUAL "")
+        message(FATAL_ERROR "${SOURCE} is a build folder, not the source tree")
+    endif()
+    string(REGEX REPLACE "([][.+*?^$()|\\])" "\\\\\\1" build "${build}")
+    list(FILTER docs EXCLUDE REGEX "^${build}/")
+endforeach()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 

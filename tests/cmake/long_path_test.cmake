@@ -1,6 +1,8 @@
 # Configures the Windows build in a folder whose path is too long for Windows
 # to start the tests' programs from, and checks that it lists one test, which
-# names the limit, instead of tests that would each fail on their own.
+# names the limit, instead of tests that would each fail on their own; and
+# that any other test, a plain add_test() of the program say, names the limit
+# too when it fails, rather than starting a program that cannot start.
 # Usage: cmake -DSOURCE=<source> -DBUILD=<deep folder> -DTOOLCHAIN=<file>
 #              -DGENERATOR=<generator> -DCTEST=<ctest> [-DFETCHCONTENT_SOURCE_DIR_GOOGLETEST=<dir>]
 #              -P long_path_test.cmake
@@ -30,9 +32,49 @@ list(FILTER tests EXCLUDE REGEX ": Wine\\.(start|stop)_server$")
 string(LENGTH "${BUILD}" build_length)
 set(one_test "^Test +#[0-9]+: Tests \\(paths too long for Windows: [0-9]+ characters, ")
 string(APPEND one_test "MAX_PATH allows 259\\)$")
-if(NOT result EQUAL 0 OR NOT tests MATCHES "${one_test}")
+set(the_one ${tests})
+list(FILTER the_one INCLUDE REGEX "${one_test}")
+list(LENGTH the_one found)
+if(NOT result EQUAL 0 OR NOT found EQUAL 1)
     message(FATAL_ERROR "in a build folder of ${build_length} characters, ctest -N lists not "
         "the one test that names the limit, but:\n${listed}\n${err}")
 endif()
 message("In a build folder of ${build_length} characters, configure registers: ${tests}")
+
+# Run, unbuilt: the one test fails, and so does any other that would start a
+# program, each naming the limit.
+execute_process(COMMAND "${CTEST}" --test-dir "${BUILD}" -E "^Wine\\." OUTPUT_QUIET ERROR_QUIET)
+file(READ "${BUILD}/Testing/Temporary/LastTest.log" rest)
+set(failed_for_the_limit 0)
+set(header "\n[0-9]+/[0-9]+ Test: ")
+while(TRUE)
+    # The record from this test's line to the next one's.
+    string(REGEX MATCH "${header}" first "${rest}")
+    if(NOT first)
+        break()
+    endif()
+    string(FIND "${rest}" "${first}" at)
+    math(EXPR at "${at} + 1")
+    string(SUBSTRING "${rest}" ${at} -1 rest)
+    string(REGEX MATCH "${header}" next "${rest}")
+    set(record "${rest}")
+    if(next)
+        string(FIND "${rest}" "${next}" end)
+        string(SUBSTRING "${rest}" 0 ${end} record)
+    endif()
+    string(FIND "${record}" "\nTest Passed." passed)
+    if(passed EQUAL -1)
+        string(FIND "${record}" "\nTest Pass Reason:" passed)
+    endif()
+    if(passed EQUAL -1 AND NOT record MATCHES "not run: paths too long for Windows")
+        message(FATAL_ERROR "in a build folder of ${build_length} characters, a test failed "
+            "without naming the limit:\n${record}")
+    elseif(passed EQUAL -1)
+        math(EXPR failed_for_the_limit "${failed_for_the_limit} + 1")
+    endif()
+endwhile()
+if(failed_for_the_limit EQUAL 0)
+    message(FATAL_ERROR "in a build folder of ${build_length} characters, no test failed: "
+        "the one that names the limit passed")
+endif()
 file(REMOVE_RECURSE "${BUILD}")

@@ -8,15 +8,25 @@
 # comes the test that says which values give which lines, which a learner
 # reads after changing a condition rather than a value.
 #
-# nested_if_reason(<NAME> <why not> TESTS <filter>)
-#   Why the tests that <filter> selects (GoogleTest's filter syntax) cannot
-#   run here, or "" where they can. A reason given again replaces the one
-#   before. The tests get it as NESTED_IF_WHY_NOT_<NAME> and skip for it
-#   (NESTED_IF_SKIP_FOR, harness/process.h); in ctest's list their names end
-#   with "(skipped: <why not>)".
+# nested_if_facility(<name> [OPTION <variable>] [THERE <bool>] [FOUND <bool>]
+#                    WHY_NOT <why not> [TESTS <filter>] [SKIP_AS <NAME>...] [AT_RUN_TIME])
+#   A tool or feature of the system that the tests <filter> selects need
+#   (GoogleTest's filter syntax, on ctest's names: script tests too). It is
+#   there when THERE is true, else when <variable> is; -D<variable>=OFF turns
+#   it off. Where it is not there, configure says so, and the tests skip: in
+#   ctest's list their names end with "(skipped: <why not>)", and the sources
+#   get <why not> as NESTED_IF_WHY_NOT_<NAME> for each SKIP_AS name (by
+#   default <name> in capitals) to skip for (NESTED_IF_SKIP_FOR,
+#   harness/process.h); the first facility not there, in the order declared,
+#   gives a test and a NAME its reason. The build's record of its facilities,
+#   nested_if_facilities.cmake, says which are there, turned off, or absent
+#   (FOUND false, or a <variable> that find_program did not find); CI's check
+#   of the skips reads it (.ci/expect_no_skips.cmake). AT_RUN_TIME: the tests
+#   may also find it missing as they run, and then say why in their output.
+#   All the facilities are in tests/cmake/facilities.cmake.
 #
 # nested_if_use_reasons(<target>)
-#   Gives <target> every reason as NESTED_IF_WHY_NOT_<NAME>.
+#   Gives <target> every facility's reason as NESTED_IF_WHY_NOT_<NAME>.
 #
 # nested_if_discover_tests(<target> [FRAMING])
 #   Registers every GoogleTest test of <target>, each requiring the gate and
@@ -24,40 +34,131 @@
 #   they take their places. Each discovery runs the target anew (under Wine,
 #   on a Windows build), so a target without them does not look for them.
 #
-# nested_if_add_test(<name> <command...>)
-#   A test that is a command, requiring the gate like the rest.
+# nested_if_add_test(<name> <command...> [PROPERTIES <property> <value>...])
+#   A test that is a command, with the properties given; skipped where a
+#   facility it needs is not there. A plain add_test() does as well, but for
+#   the skip.
 #
-# nested_if_script_test(<name> <script> [-D<var>=<value>...])
-#   A test that is a CMake script in tests/cmake, requiring the gate.
+# nested_if_script_test(<name> <script> [-D<var>=<value>...] [PROPERTIES ...])
+#   A test that is a CMake script in tests/cmake, as nested_if_add_test.
 #
 # nested_if_skipped_test(<name> <why not>)
 #   A test that cannot run in this configuration, listed as skipped.
+#
+# nested_if_cannot_run(<why not> SKIP|FAIL [<what to do>])
+#   The tests' programs cannot run at all in this build (cross-built without
+#   an emulator, a path too long for Windows): one test, "Tests (<why not>)",
+#   stands for all those the helpers above would register, and skips or
+#   fails, saying <why not> and <what to do>; every test of a plain add_test()
+#   that starts one of the build's programs says <why not> and skips or fails
+#   the same way.
+#
+# Every test of the folder, a plain add_test() anywhere in it included, takes
+# its place after the gate once the folder is read (cmake_language(DEFER)):
+# it requires the fixture "program", unless it sets up or cleans up one of
+# its own.
 include(GoogleTest)
 
 set(nested_if_test_scripts ${CMAKE_CURRENT_LIST_DIR})
 set(nested_if_gate Program.RunsToItsEnd)
 set(nested_if_lesson Lesson.BothTestsHold)
 set(nested_if_late NestedTest.ConfirmsOnlyWhenAIs100AndBIs200)
-set(nested_if_reasons "")
+set(nested_if_facilities "")
+set(nested_if_cannot_run "")
+set(nested_if_cannot_run_how "")
+set(nested_if_skip_names "")
 # Set to "wine" by wine.cmake: the fixture that keeps Wine's server up.
 set(nested_if_wine_fixture "")
 
-macro(nested_if_reason name why_not)
-    cmake_parse_arguments(reason_args "" "TESTS" "" ${ARGN})
-    set(reason_${name} "${why_not}")
-    set(reason_tests_${name} "${reason_args_TESTS}")
-    list(REMOVE_ITEM nested_if_reasons ${name})
-    list(APPEND nested_if_reasons ${name})
+# A GoogleTest filter's positive patterns as a regular expression for a whole name.
+function(nested_if_filter_regex filter variable)
+    string(REGEX REPLACE "([][.+^$(){}|\\])" "\\\\\\1" regex "${filter}")
+    string(REPLACE "*" ".*" regex "${regex}")
+    string(REPLACE "?" "." regex "${regex}")
+    string(REPLACE ":" "|" regex "${regex}")
+    set(${variable} "^(${regex})$" PARENT_SCOPE)
+endfunction()
+
+macro(nested_if_facility name)
+    cmake_parse_arguments(facility "AT_RUN_TIME" "OPTION;THERE;FOUND;WHY_NOT;TESTS" "SKIP_AS"
+        ${ARGN})
+    if(DEFINED facility_THERE)
+        set(facility_there ${facility_THERE})
+    elseif(${facility_OPTION})
+        set(facility_there TRUE)
+    else()
+        set(facility_there FALSE)
+    endif()
+    if(facility_there)
+        set(facility_${name}_state there)
+    elseif(DEFINED facility_FOUND AND NOT facility_FOUND)
+        set(facility_${name}_state absent)
+    elseif("${${facility_OPTION}}" MATCHES "-NOTFOUND$")
+        set(facility_${name}_state absent)
+    else()
+        set(facility_${name}_state off)
+    endif()
+    set(facility_${name}_why_not "${facility_WHY_NOT}")
+    set(facility_${name}_tests "${facility_TESTS}")
+    set(facility_${name}_at_run_time ${facility_AT_RUN_TIME})
+    if(NOT facility_SKIP_AS)
+        string(TOUPPER "${name}" facility_SKIP_AS)
+    endif()
+    list(APPEND nested_if_facilities ${name})
+    foreach(skip_name IN LISTS facility_SKIP_AS)
+        if(NOT skip_name IN_LIST nested_if_skip_names)
+            list(APPEND nested_if_skip_names ${skip_name})
+            set(reason_${skip_name} "")
+        endif()
+        if(NOT facility_there AND reason_${skip_name} STREQUAL "")
+            set(reason_${skip_name} "${facility_WHY_NOT}")
+        endif()
+    endforeach()
+    if(NOT facility_there)
+        message(STATUS "Not run here (${facility_WHY_NOT}): ${facility_TESTS}")
+    endif()
 endmacro()
 
+# The first facility not there that <name> needs, or "".
+function(nested_if_missing_for name variable)
+    set(${variable} "" PARENT_SCOPE)
+    foreach(facility IN LISTS nested_if_facilities)
+        if(NOT facility_${facility}_state STREQUAL "there")
+            nested_if_filter_regex("${facility_${facility}_tests}" regex)
+            if(name MATCHES "${regex}")
+                set(${variable} ${facility} PARENT_SCOPE)
+                return()
+            endif()
+        endif()
+    endforeach()
+endfunction()
+
 function(nested_if_use_reasons target)
-    foreach(name IN LISTS nested_if_reasons)
+    foreach(name IN LISTS nested_if_skip_names)
         target_compile_definitions(${target} PRIVATE NESTED_IF_WHY_NOT_${name}="${reason_${name}}")
     endforeach()
 endfunction()
 
+# Writes the build's record of its facilities, which CI's check of the skips
+# reads, once every facility is declared.
+function(nested_if_write_facilities)
+    set(text "# The facilities that some tests need, as configure found them here.\n")
+    string(APPEND text "set(facilities ${nested_if_facilities})\n")
+    foreach(facility IN LISTS nested_if_facilities)
+        nested_if_filter_regex("${facility_${facility}_tests}" regex)
+        string(APPEND text "set(${facility}_state ${facility_${facility}_state})\n"
+            "set(${facility}_why_not [==[${facility_${facility}_why_not}]==])\n"
+            "set(${facility}_tests [==[${regex}]==])\n"
+            "set(${facility}_at_run_time ${facility_${facility}_at_run_time})\n")
+    endforeach()
+    file(WRITE ${CMAKE_BINARY_DIR}/nested_if_facilities.cmake "${text}")
+endfunction()
+
 function(nested_if_discover_tests target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "FRAMING" "" "")
+    if(nested_if_cannot_run)
+        return()
+    endif()
     set(wine "")
     if(nested_if_wine_fixture)
         set(wine FIXTURES_REQUIRED ${nested_if_wine_fixture})
@@ -76,13 +177,14 @@ function(nested_if_discover_tests target)
             PROPERTIES TIMEOUT 60 FIXTURES_CLEANUP program DEPENDS ${nested_if_late} ${wine})
         set(taken ${nested_if_gate} ${nested_if_lesson} ${nested_if_late})
     endif()
-    foreach(name IN LISTS nested_if_reasons)
-        if(NOT reason_${name} STREQUAL "")
+    foreach(facility IN LISTS nested_if_facilities)
+        if(NOT facility_${facility}_state STREQUAL "there")
             list(JOIN taken ":" others)
-            gtest_discover_tests(${target} ${how} TEST_FILTER "${reason_tests_${name}}-${others}"
-                TEST_SUFFIX " (skipped: ${reason_${name}})"
+            gtest_discover_tests(${target} ${how}
+                TEST_FILTER "${facility_${facility}_tests}-${others}"
+                TEST_SUFFIX " (skipped: ${facility_${facility}_why_not})"
                 PROPERTIES TIMEOUT 60 FIXTURES_REQUIRED program)
-            list(APPEND taken "${reason_tests_${name}}")
+            list(APPEND taken "${facility_${facility}_tests}")
         endif()
     endforeach()
     list(JOIN taken ":" others)
@@ -92,22 +194,93 @@ endfunction()
 
 # The arguments through PARSE_ARGV, so that one holding a list stays one.
 function(nested_if_add_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PROPERTIES")
+    if(nested_if_cannot_run)
+        return()
+    endif()
+    nested_if_missing_for(${name} facility)
+    if(facility)
+        nested_if_listed_as_skipped(${name} "${facility_${facility}_why_not}")
+        return()
+    endif()
     add_test(NAME ${name} COMMAND ${arg_UNPARSED_ARGUMENTS})
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED program)
+    if(arg_PROPERTIES)
+        set_tests_properties(${name} PROPERTIES ${arg_PROPERTIES})
+    endif()
 endfunction()
 
 function(nested_if_script_test name script)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "")
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "PROPERTIES")
     nested_if_add_test(${name} ${CMAKE_COMMAND} ${arg_UNPARSED_ARGUMENTS}
-        -P ${nested_if_test_scripts}/${script})
+        -P ${nested_if_test_scripts}/${script} PROPERTIES ${arg_PROPERTIES})
 endfunction()
 
 function(nested_if_skipped_test name why_not)
     message(STATUS "Not run here (${why_not}): ${name}")
+    nested_if_listed_as_skipped(${name} "${why_not}")
+endfunction()
+
+# The same, where configure has said why already.
+function(nested_if_listed_as_skipped name why_not)
     set(name "${name} (skipped: ${why_not})")
     add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo "skipped: ${why_not}")
-    # In its place after the gate, like every other test.
-    set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped: "
-        FIXTURES_REQUIRED program)
+    set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped: ")
 endfunction()
+
+# The build's programs: those of this folder and of the project's own.
+function(nested_if_programs variable)
+    set(programs "")
+    foreach(dir IN ITEMS ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+        get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(target IN LISTS targets)
+            get_target_property(type ${target} TYPE)
+            if(type STREQUAL "EXECUTABLE")
+                list(APPEND programs ${target})
+            endif()
+        endforeach()
+    endforeach()
+    set(${variable} ${programs} PARENT_SCOPE)
+endfunction()
+
+macro(nested_if_cannot_run why_not how)
+    set(nested_if_cannot_run "${why_not}")
+    set(nested_if_cannot_run_how ${how})
+    if("${how}" STREQUAL "SKIP")
+        nested_if_skipped_test(Tests "${why_not}")
+        set(said "skipped: ${why_not}")
+    else()
+        set(said "not run: ${why_not}")
+        add_test(NAME "Tests (${why_not})" COMMAND ${CMAKE_COMMAND} -E echo "${said} ${ARGN}")
+    endif()
+    # A plain add_test() of a program, as the emulator has it, says why.
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E echo "${said}:")
+endmacro()
+
+# Once the folder is read: every test in its place after the gate, and the
+# build's programs run by the emulator, which the program's own target was
+# made before.
+function(nested_if_frame_tests)
+    nested_if_programs(programs)
+    foreach(program IN LISTS programs)
+        get_target_property(emulator ${program} CROSSCOMPILING_EMULATOR)
+        if(NOT emulator OR nested_if_cannot_run)
+            set_property(TARGET ${program} PROPERTY
+                CROSSCOMPILING_EMULATOR "${CMAKE_CROSSCOMPILING_EMULATOR}")
+        endif()
+    endforeach()
+    get_property(tests DIRECTORY PROPERTY TESTS)
+    foreach(test IN LISTS tests)
+        get_test_property(${test} FIXTURES_SETUP sets_up)
+        get_test_property(${test} FIXTURES_CLEANUP cleans_up)
+        if(NOT sets_up AND NOT cleans_up)
+            set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED program)
+        endif()
+        if(nested_if_cannot_run_how STREQUAL "SKIP")
+            set_property(TEST ${test} PROPERTY SKIP_REGULAR_EXPRESSION "skipped: ")
+        elseif(nested_if_cannot_run_how STREQUAL "FAIL")
+            set_property(TEST ${test} PROPERTY FAIL_REGULAR_EXPRESSION "not run: ")
+        endif()
+    endforeach()
+    nested_if_write_facilities()
+endfunction()
+cmake_language(DEFER CALL nested_if_frame_tests)

@@ -2,38 +2,19 @@
 # the console, the program's imports, the harness under Wine, and a build
 # folder too deep for Windows' paths.
 
-# Message-mode named pipes give every write as a record of its own.
-nested_if_reason(RECORDS "" TESTS "Output.WritesEachLineAsSoonAsItEnds")
-
 # The console: the title, and the diagnostic in the console's language. In a
 # console of the tests' own, which under Wine is a terminal; the other tests
 # are better off without one.
 add_executable(nested_if_console_tests ${harness}/test_main.cpp console_win32_test.cpp)
 target_link_libraries(nested_if_console_tests PRIVATE nested_if_test_harness)
 add_dependencies(nested_if_console_tests nested_if)
-set(console_why_not "")
-set(language_why_not "")
-if(CMAKE_CROSSCOMPILING)
-    if(nested_if_wine_console_emulator)
-        set_property(TARGET nested_if_console_tests PROPERTY
-            CROSSCOMPILING_EMULATOR ${nested_if_wine_console_emulator})
-        set(console_why_not "${nested_if_wine_console_reason}")
-    else()
-        set(console_why_not "the emulator gives the tests no console")
-    endif()
-    # Under Wine the system speaks Russian, where it can, to catch text written
-    # in the wrong code page; English would show nothing.
-    if(nested_if_wine_russian)
-        target_compile_definitions(nested_if_console_tests PRIVATE NESTED_IF_IN_RUSSIAN=1)
-    else()
-        set(language_why_not "no Russian locale for Wine (localedef, Debian: locales)")
-    endif()
+if(nested_if_wine_console_emulator)
+    set_property(TARGET nested_if_console_tests PROPERTY
+        CROSSCOMPILING_EMULATOR ${nested_if_wine_console_emulator})
 endif()
-if(console_why_not)
-    set(language_why_not "${console_why_not}")
+if(CMAKE_CROSSCOMPILING AND nested_if_wine_russian)
+    target_compile_definitions(nested_if_console_tests PRIVATE NESTED_IF_IN_RUSSIAN=1)
 endif()
-nested_if_reason(CONSOLE "${console_why_not}" TESTS "*ConsoleTitle.*")
-nested_if_reason(LANGUAGE "${language_why_not}" TESTS "*ConsoleLanguage.*")
 nested_if_use_reasons(nested_if_tests)
 nested_if_use_reasons(nested_if_console_tests)
 
@@ -66,80 +47,55 @@ foreach(target IN ITEMS nested_if nested_if_tests nested_if_console_tests nested
         set(longest "${path}")
     endif()
 endforeach()
-if(longest_path GREATER_EQUAL 260)
+if(longest_path GREATER_EQUAL 260 AND NOT nested_if_cannot_run)
     set(too_long "paths too long for Windows: ${longest_path} characters, MAX_PATH allows 259")
     message(WARNING "The Windows tests cannot start their programs from this build folder, "
         "${too_long} (${longest}); build in a folder with a shorter path")
-    set(test "Tests (${too_long})")
-    add_test(NAME ${test} COMMAND ${CMAKE_COMMAND} -E echo
-        "not run: ${too_long} (${longest}); build in a folder with a shorter path")
-    set_tests_properties(${test} PROPERTIES FAIL_REGULAR_EXPRESSION "MAX_PATH")
-    return()
+    nested_if_cannot_run("${too_long}" FAIL
+        "(${longest}); build in a folder with a shorter path")
 endif()
 
 nested_if_discover_tests(nested_if_tests FRAMING)
 nested_if_discover_tests(nested_if_console_tests)
 
 # Linked statically, the program imports KERNEL32 alone from MSVC's static
-# CRT, and KERNEL32 and msvcrt from MinGW-w64. dumpbin is beside link.exe.
+# CRT, and KERNEL32 and msvcrt from MinGW-w64.
 if(MSVC)
-    get_filename_component(linker_dir "${CMAKE_LINKER}" DIRECTORY)
-    find_program(NESTED_IF_DUMPBIN dumpbin HINTS "${linker_dir}" DOC "Visual Studio's dumpbin")
     set(tool dumpbin)
     set(dumper "${NESTED_IF_DUMPBIN}")
     set(imports KERNEL32.dll)
-    string(FIND "${CMAKE_MSVC_RUNTIME_LIBRARY}" "DLL" shared_crt)
-    set(static_runtime FALSE)
-    if(CMAKE_MSVC_RUNTIME_LIBRARY AND shared_crt EQUAL -1)
-        set(static_runtime TRUE)
-    endif()
 else()
     set(tool objdump)
-    set(dumper "${CMAKE_OBJDUMP}")
+    set(dumper "${NESTED_IF_OBJDUMP}")
     set(imports KERNEL32.dll msvcrt.dll)
-    get_target_property(static_runtime nested_if NESTED_IF_LINKED_STATICALLY)
 endif()
 math(EXPR bits "${CMAKE_SIZEOF_VOID_P} * 8")
-set(name Program.IsASelfContainedConsoleProgram)
-if(NOT dumper)
-    nested_if_skipped_test(${name} "${tool} was not found")
-elseif(NOT static_runtime)
-    nested_if_skipped_test(${name} "the runtime is linked shared (NESTED_IF_STATIC_RUNTIME)")
-else()
-    nested_if_script_test(${name} imports_test.cmake -DTOOL=${tool} -DDUMPER=${dumper}
-        -DPROGRAM=$<TARGET_FILE:nested_if> -DBITS=${bits} "-DIMPORTS=${imports}")
-endif()
-
-if(NOT CMAKE_CROSSCOMPILING)
-    nested_if_results_arrive(direct)
-    return()
-endif()
+nested_if_script_test(Program.IsASelfContainedConsoleProgram imports_test.cmake -DTOOL=${tool}
+    -DDUMPER=${dumper} -DPROGRAM=$<TARGET_FILE:nested_if> -DBITS=${bits} "-DIMPORTS=${imports}")
 
 # The emulators that the tests run with, and a failure through each, which
-# must reach ctest's verdict.
-set(emulators emulator)
-set(emulator_emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
-if(nested_if_wine_fixture)
-    set(emulators wine)
+# must reach ctest's verdict; run natively, the probes' results directly.
+set(emulators "")
+if(NOT CMAKE_CROSSCOMPILING)
+    nested_if_results_arrive(direct)
+elseif(nested_if_wine_fixture)
+    set(emulators wine wine_console)
     set(emulator_wine ${CMAKE_CROSSCOMPILING_EMULATOR})
-    if(console_why_not)
-        nested_if_skipped_test(Harness.ResultsArrive.wine_console "${console_why_not}")
-    else()
-        list(APPEND emulators wine_console)
-        set(emulator_wine_console ${nested_if_wine_console_emulator})
-    endif()
+    set(emulator_wine_console ${nested_if_wine_console_emulator})
+else()
+    set(emulators emulator)
+    set(emulator_emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
 endif()
 foreach(emulator IN LISTS emulators)
     nested_if_results_arrive(${emulator} ${emulator_${emulator}})
-    set(test Harness.AFailingCaseFailsTheTest.${emulator})
-    nested_if_add_test(${test} ${emulator_${emulator}} $<TARGET_FILE:nested_if_probe_tests>
-        --gtest_filter=Probe.Fails)
-    set_tests_properties(${test} PROPERTIES WILL_FAIL TRUE TIMEOUT 60)
+    nested_if_add_test(Harness.AFailingCaseFailsTheTest.${emulator} ${emulator_${emulator}}
+        $<TARGET_FILE:nested_if_probe_tests> --gtest_filter=Probe.Fails
+        PROPERTIES WILL_FAIL TRUE TIMEOUT 60)
 endforeach()
 
 # A build folder too deep for Windows' paths: configure says so, and registers
 # one failing test that says it again.
-if(CMAKE_TOOLCHAIN_FILE)
+if(CMAKE_CROSSCOMPILING AND CMAKE_TOOLCHAIN_FILE)
     set(deep ${CMAKE_CURRENT_BINARY_DIR}/long-path)
     string(LENGTH "${deep}" deep_length)
     math(EXPR pad "250 - ${deep_length}")
@@ -153,6 +109,6 @@ if(CMAKE_TOOLCHAIN_FILE)
     endif()
     nested_if_script_test(Tests.SayWhenTheBuildPathIsTooLong long_path_test.cmake
         -DSOURCE=${PROJECT_SOURCE_DIR} -DBUILD=${deep} -DTOOLCHAIN=${CMAKE_TOOLCHAIN_FILE}
-        -DGENERATOR=${CMAKE_GENERATOR} -DCTEST=${CMAKE_CTEST_COMMAND} ${args})
-    set_tests_properties(Tests.SayWhenTheBuildPathIsTooLong PROPERTIES TIMEOUT 180)
+        -DGENERATOR=${CMAKE_GENERATOR} -DCTEST=${CMAKE_CTEST_COMMAND} ${args}
+        PROPERTIES TIMEOUT 180)
 endif()

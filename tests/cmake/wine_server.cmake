@@ -1,7 +1,8 @@
 # Makes the Wine prefix that the Windows tests share, and starts or stops the
 # one wineserver that their runs use.
 # Usage: cmake -DWINE=wine -DWINESERVER=wineserver -DPREFIX=dir -DHOME=dir
-#              -DUSER=<build folder> -DACTION=prepare|start|stop -P wine_server.cmake
+#              -DUSER=<build folder> -DACTION=prepare|start|stop
+#              [-DLOCK_TIMEOUT=<seconds>, 600 by default] -P wine_server.cmake
 #
 # Every build of the user's shares the prefix, and runs side by side share its
 # server: each run that starts it signs in, in PREFIX.users, and the last one
@@ -21,7 +22,10 @@ unset(ENV{DISPLAY})
 file(MAKE_DIRECTORY "${HOME}")
 get_filename_component(parent "${PREFIX}" DIRECTORY)
 file(MAKE_DIRECTORY "${parent}")
-file(LOCK "${PREFIX}.lock" GUARD PROCESS TIMEOUT 600 RESULT_VARIABLE locked)
+if(NOT DEFINED LOCK_TIMEOUT)
+    set(LOCK_TIMEOUT 600)
+endif()
+file(LOCK "${PREFIX}.lock" GUARD PROCESS TIMEOUT ${LOCK_TIMEOUT} RESULT_VARIABLE locked)
 if(NOT locked EQUAL 0)
     message(FATAL_ERROR "${PREFIX}.lock: ${locked}")
 endif()

@@ -67,6 +67,11 @@ endif()
 nested_if_case("the half-made prefix, made again from nothing" "${wrong}" "")
 # A whole one is kept as it is.
 step(prepare one NOT "wineboot")
+# One whose wineboot was cut short after it wrote its files, but before its
+# server wrote them out, is no whole one either: the mark is what says so.
+file(GLOB_RECURSE marks "${prefix}/.nested_if*")
+file(REMOVE "${marks}")
+step(prepare one CALLS "wine wineboot")
 
 # Two runs side by side: the first starts the server, the second joins it,
 # and only the last one out stops it.
@@ -80,6 +85,24 @@ step(start one)
 file(REMOVE_RECURSE "${WORK}/one")
 step(start two CALLS "wineserver -k")
 step(stop two CALLS "wineserver -k")
+
+# While another run holds the lock (this script, here), a run waits for it,
+# and gives up at its timeout without calling Wine.
+file(LOCK "${prefix}.lock" GUARD PROCESS RESULT_VARIABLE locked)
+file(REMOVE "${log}")
+execute_process(
+    COMMAND ${CMAKE_COMMAND} -DWINE=${WORK}/wine -DWINESERVER=${WORK}/wineserver
+            -DPREFIX=${prefix} -DHOME=${WORK}/cache/home -DUSER=${WORK}/two -DACTION=start
+            -DLOCK_TIMEOUT=1 -P ${SCRIPT}
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(wrong "")
+if(NOT locked EQUAL 0)
+    set(wrong "this script could not take the lock: ${locked}")
+elseif(status EQUAL 0 OR EXISTS "${log}")
+    set(wrong "it went on without the lock")
+endif()
+nested_if_case("start while another run holds the lock" "${wrong}" "--- said:\n${out}${err}")
+file(LOCK "${prefix}.lock" RELEASE)
 
 nested_if_cases_end("of the cases went otherwise through wine_server.cmake"
     "wine_server.cmake makes a cut-short prefix again and shares its server")
