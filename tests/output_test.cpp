@@ -52,6 +52,23 @@ TEST(Output, IsExactlyItsLines)
     EXPECT_EQ(r.out, joined(expected));
 }
 
+// The program reads no input: given a pipe that holds a line, it leaves the
+// line there. Every other test gives it an empty input, on which a program
+// that does read would end as well, so this is the one that tells.
+TEST(Input, IsNeverRead)
+{
+    const std::string given = "100\n";
+    Launch launch({program});
+    launch.in_text = given;
+    const Result r = run(launch);
+    if (r.in_left != given) {
+        ADD_FAILURE() << "The program reads its input (std::cin, say): of the line \"100\" on its "
+                         "standard input it took "
+                      << given.size() - r.in_left.size() << " of " << given.size()
+                      << " bytes. The lesson's program never reads its input.";
+    }
+}
+
 struct StartCase {
     const char *name;
     std::function<void(Launch &)> setup;

@@ -12,6 +12,14 @@ namespace {
 
 const std::string tmux_binary = NESTED_IF_TMUX;
 
+// The program as a pane's command starts it: its input from the null device,
+// so that one that reads it ends at once, as nobody types into the pane. Its
+// title still reaches the terminal, through /dev/tty.
+std::string program_in_terminal()
+{
+    return shell_quote(program) + " < /dev/null";
+}
+
 struct TerminalCase {
     const char *name;
     const char *redirect; // appended to the command line, run in the terminal's own directory
@@ -36,7 +44,7 @@ TEST_P(InTerminal, SetsTheTitleAndWritesOnlyToStdout)
 {
     const TerminalCase &c = GetParam();
     Terminal terminal(tmux_binary);
-    EXPECT_EQ(terminal.run(shell_quote(program) + " " + c.redirect), c.exit_status);
+    EXPECT_EQ(terminal.run(program_in_terminal() + " " + c.redirect), c.exit_status);
     EXPECT_EQ(terminal.title(), title);
     // The title goes into the terminal's state, never onto its screen.
     EXPECT_EQ(terminal.screen(), c.screen());
@@ -64,7 +72,7 @@ class TitleNeverHoldsUp : public InTerminal {};
 TEST_F(TitleNeverHoldsUp, ABackgroundJob)
 {
     Terminal terminal(tmux_binary);
-    EXPECT_EQ(terminal.run("set -m; stty tostop; " + shell_quote(program) + " > out & wait $!"), 0)
+    EXPECT_EQ(terminal.run("set -m; stty tostop; " + program_in_terminal() + " > out & wait $!"), 0)
         << terminal.screen();
     EXPECT_EQ(read_file(terminal.dir().file("out")), joined(program_lines(), "\n"));
     EXPECT_NE(terminal.title(), title);
@@ -81,7 +89,7 @@ TEST_F(TitleNeverHoldsUp, ATerminalStoppedWithXoff)
     // machine is not mistaken for a stopped terminal.
     terminal.start(
         "while printf . & dot=$!; sleep 3; ! kill $dot 2>/dev/null; do wait $dot; done; " +
-        shell_quote(program) + " > out");
+        program_in_terminal() + " > out");
     terminal.send_keys("C-s");
     EXPECT_EQ(terminal.exit_status(), 0);
     EXPECT_EQ(read_file(terminal.dir().file("out")), joined(program_lines(), "\n"));

@@ -45,7 +45,7 @@ if(NOT result EQUAL 0)
 endif()
 
 # Both without TERM, so that neither sends its title to a terminal the test
-# may have been started from.
+# may have been started from, and with no input, so that neither waits on it.
 foreach(which IN ITEMS shared expected)
     if(which STREQUAL "shared")
         set(path "${WORK}/build/Release/nested_if")
@@ -54,6 +54,7 @@ foreach(which IN ITEMS shared expected)
     endif()
     execute_process(
         COMMAND "${CMAKE_COMMAND}" -E env --unset=TERM "${path}"
+        INPUT_FILE /dev/null
         RESULT_VARIABLE ${which}_result
         OUTPUT_VARIABLE ${which}_out
         ERROR_VARIABLE ${which}_err)
