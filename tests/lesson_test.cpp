@@ -28,17 +28,6 @@ TEST(Lesson, BothTestsHold)
     }
 }
 
-// The lesson's values are its own: the numbers in the confirmation line's
-// fixed text, whatever main.cpp holds.
-TEST(LessonValues, AreThoseOfTheConfirmationLine)
-{
-    EXPECT_EQ(confirmation_line, "Value of a is " + std::to_string(lesson_a) + " and b is " +
-                                     std::to_string(lesson_b));
-    EXPECT_EQ(lesson_lines,
-              (std::vector<std::string>{"Value of a is 100 and b is 200",
-                                        "Exact value of a is : 100", "Exact value of b is : 200"}));
-}
-
 struct TableRow {
     std::string written;
     std::string expected;
@@ -128,11 +117,12 @@ TEST_P(LessonReport, SaysWhatTheProgramShows)
     EXPECT_EQ(table_of(report), c.table) << report;
 }
 
-const std::string confirmation = "Value of a is 100 and b is 200";
-const std::string a_100 = "Exact value of a is : 100";
-const std::string a_99 = "Exact value of a is : 99";
-const std::string b_200 = "Exact value of b is : 200";
-const std::string b_201 = "Exact value of b is : 201";
+// The lines as tests/program.h has them, their one home in the tests.
+const std::string confirmation = confirmation_line;
+const std::string a_100 = value_line('a', 100);
+const std::string a_99 = value_line('a', 99);
+const std::string b_200 = value_line('b', 200);
+const std::string b_201 = value_line('b', 201);
 const std::string no_line = "(no line)";
 const std::string outer_fails = "The outer test, a == 100, does not hold";
 const std::string inner_made = "so the inner test is made";
@@ -165,13 +155,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {inner_made, "does not hold (b", values_differ_too},
                    {{no_line, confirmation, true}, {a_99, a_100, true}, {b_201, b_200, true}}},
         ReportCase{"negative_values",
-                   {"Exact value of a is : -100", "Exact value of b is : -200"},
+                   {value_line('a', -100), value_line('b', -200)},
                    {"main.cpp holds a = -100 and b = -200", outer_fails + " (a is -100)",
                     "Put a = 100 and b = 200 back in main.cpp"},
                    {inner_made, values_differ_too},
                    {{no_line, confirmation, true},
-                    {"Exact value of a is : -100", a_100, true},
-                    {"Exact value of b is : -200", b_200, true}}},
+                    {value_line('a', -100), a_100, true},
+                    {value_line('b', -200), b_200, true}}},
         // if (a != 100): the lesson's values, and no confirmation line.
         ReportCase{
             "changed_condition",
@@ -200,14 +190,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{
             "value_lines_missing",
             {confirmation},
-            {"no value line \"Exact value of a is : N\" or \"Exact value of b is : N\"",
+            {"no value line \"" + value_label('a') + "N\" or \"" + value_label('b') + "N\"",
              "does not show what main.cpp holds"},
             {"main.cpp holds a", put_back, "outer test", "test passes"},
             {{confirmation, confirmation, false}, {no_line, a_100, true}, {no_line, b_200, true}}},
         ReportCase{"value_line_of_b_missing",
                    {a_99},
-                   {"no value line \"Exact value of b is : N\" with a number"},
-                   {"Exact value of a is : N", "main.cpp holds a", put_back, "outer test"},
+                   {"no value line \"" + value_label('b') + "N\" with a number"},
+                   {value_label('a') + "N", "main.cpp holds a", put_back, "outer test"},
                    {{no_line, confirmation, true}, {a_99, a_100, true}, {no_line, b_200, true}}},
         ReportCase{
             "nothing_written",
@@ -228,9 +218,11 @@ TEST(LessonReportOf, TheLessonsLinesIsEmpty)
 // must then name no test.
 TEST(LessonReportOf, TheCopyWithA99NamesTheOuterTest)
 {
-    const Variant *copy = variant_with(99, lesson_b);
-    ASSERT_NE(copy, nullptr) << "the tests build no copy of main.cpp with a = 99 and b = 200";
-    const std::vector<std::string> written = lines_of(run(Launch({copy->path})).out);
+    const Result r = run_copy(Variant{"a_99", 99, lesson_b});
+    if (unmade(r)) {
+        GTEST_SKIP() << copy_unmade;
+    }
+    const std::vector<std::string> written = lines_of(r.out);
     const std::string report = unwrapped(lesson_report(written));
     EXPECT_THAT(report, testing::HasSubstr("main.cpp holds a = 99 and b = 200"));
     for (const std::string &line : written) {

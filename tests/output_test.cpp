@@ -167,6 +167,23 @@ TEST(Output, WritesEachLineAsSoonAsItEnds)
     EXPECT_THAT(r, ExitedWith(0));
 }
 
+// The copy of main.cpp that the tests run with other values can be made from
+// this main.cpp: it takes each pair of values.
+TEST(Copies, TakeOtherValues)
+{
+    for (const Variant &v : variants) {
+        const Result r = run_copy(v);
+        if (unmade(r)) {
+            std::string why = r.err;
+            why.erase(why.find_last_not_of("\r\n") + 1);
+            ADD_FAILURE() << "The tests' copy of main.cpp, which gives a and b other values just "
+                             "before the outer test, cannot be made: "
+                          << why << ".";
+            return;
+        }
+    }
+}
+
 // How a copy's lines differ from those that the lesson's nested test writes
 // with its values, in words, one for each line that differs.
 std::vector<std::string> differences(const std::vector<std::string> &written,
@@ -197,7 +214,10 @@ TEST(NestedTest, ConfirmsOnlyWhenAIs100AndBIs200)
 {
     std::string report;
     for (const Variant &v : variants) {
-        const Result r = run(Launch({v.path}));
+        const Result r = run_copy(v);
+        if (unmade(r)) {
+            GTEST_SKIP() << copy_unmade;
+        }
         std::vector<std::string> words = differences(lines_of(r.out), lines_for(v.a, v.b));
         if (r.out != joined(lines_of(r.out))) {
             words.push_back("did not end each line with the platform's line end");

@@ -13,6 +13,27 @@ const std::vector<std::string> &program_lines()
     return lines;
 }
 
+#ifndef _WIN32
+const std::optional<std::string> &program_title()
+{
+    static const std::optional<std::string> title = []() -> std::optional<std::string> {
+        Launch launch({program});
+        launch.env = std::vector<std::string>{path_entry(), "TERM=xterm-256color"};
+        launch.terminal = true;
+        const std::string shown = run(launch).terminal;
+        // ESC ] 0 ; title BEL, as terminals take it.
+        const std::string start = "\033]0;";
+        const std::size_t at = shown.find(start);
+        const std::size_t end = shown.find('\a', at);
+        if (at == std::string::npos || end == std::string::npos) {
+            return std::nullopt;
+        }
+        return shown.substr(at + start.size(), end - at - start.size());
+    }();
+    return title;
+}
+#endif
+
 std::optional<long long> value_shown(const std::vector<std::string> &lines, char name)
 {
     const std::string label = value_label(name);

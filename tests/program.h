@@ -19,8 +19,13 @@ inline const std::string line_end = "\r\n";
 inline const std::string line_end = "\n";
 #endif
 
-// The title that main.cpp sets, as the build reads it from main.cpp.
-#include "program_title.inc"
+#ifndef _WIN32
+// The title that the program sets, as a plain run of it in a terminal shows:
+// the text of the sequence it writes there, run with a pty as its terminal;
+// none where it writes none. Made once. On Windows the console tests read
+// the console's title.
+const std::optional<std::string> &program_title();
+#endif
 
 inline const std::string confirmation_line = "Value of a is 100 and b is 200";
 

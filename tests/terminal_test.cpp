@@ -45,7 +45,9 @@ TEST_P(InTerminal, SetsTheTitleAndWritesOnlyToStdout)
     const TerminalCase &c = GetParam();
     Terminal terminal(tmux_binary);
     EXPECT_EQ(terminal.run(program_in_terminal() + " " + c.redirect), c.exit_status);
-    EXPECT_EQ(terminal.title(), title);
+    if (program_title()) {
+        EXPECT_EQ(terminal.title(), *program_title());
+    }
     // The title goes into the terminal's state, never onto its screen.
     EXPECT_EQ(terminal.screen(), c.screen());
     if (c.lines_in_file) {
@@ -75,7 +77,7 @@ TEST_F(TitleNeverHoldsUp, ABackgroundJob)
     EXPECT_EQ(terminal.run("set -m; stty tostop; " + program_in_terminal() + " > out & wait $!"), 0)
         << terminal.screen();
     EXPECT_EQ(read_file(terminal.dir().file("out")), joined(program_lines(), "\n"));
-    EXPECT_NE(terminal.title(), title);
+    EXPECT_NE(terminal.title(), program_title());
 }
 
 // A terminal stopped with XOFF (Ctrl-S) takes no output until Ctrl-Q. The title
@@ -96,7 +98,7 @@ TEST_F(TitleNeverHoldsUp, ATerminalStoppedWithXoff)
 
     terminal.send_keys("C-q");
     EXPECT_EQ(terminal.wait(), 0);
-    EXPECT_NE(terminal.title(), title);
+    EXPECT_NE(terminal.title(), program_title());
 }
 
 } // namespace

@@ -78,6 +78,10 @@ Result run(const Launch &launch);
 // "PATH=..." as the test itself has it, for an environment built from nothing.
 std::string path_entry();
 
+// Sets a variable of the test's own environment, which the programs it starts
+// with Launch::env unset inherit.
+void set_environment(const std::string &name, const std::string &value);
+
 std::string read_file(const std::string &path);
 
 // The text's lines, without their line ends (LF or CR LF).

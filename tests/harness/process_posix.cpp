@@ -231,6 +231,13 @@ std::string drain(int fd)
     return bytes;
 }
 
+void set_environment(const std::string &name, const std::string &value)
+{
+    if (::setenv(name.c_str(), value.c_str(), 1) != 0) {
+        fail("setenv");
+    }
+}
+
 Result run(const Launch &launch)
 {
     Fd out_read;

@@ -213,6 +213,13 @@ std::string start_failure(const std::string &path, unsigned long error)
     return text;
 }
 
+void set_environment(const std::string &name, const std::string &value)
+{
+    if (!SetEnvironmentVariableW(widen(name).c_str(), widen(value).c_str())) {
+        fail("SetEnvironmentVariableW");
+    }
+}
+
 Result run(const Launch &launch)
 {
     Handle out_read;
