@@ -128,7 +128,7 @@ TEST_P(ConsoleTitle, IsSetInTheConsoleTheProgramShares)
     launch.out = GetParam().out;
     launch.out_file = dir.file("out");
     const Result r = run(launch);
-    EXPECT_THAT(r, ExitedWith(0));
+    EXPECT_THAT(r, ExitedWith(plain_run().exit_status));
     EXPECT_EQ(console_title(), title);
 }
 
@@ -154,7 +154,7 @@ TEST(ConsoleTitle, IsSetBeforeTheFirstLine)
         }
     };
     const Result r = run(launch);
-    EXPECT_THAT(r, ExitedWith(0));
+    EXPECT_THAT(r, ExitedWith(plain_run().exit_status));
     EXPECT_EQ(title_at_first_line, title);
 }
 

@@ -20,9 +20,28 @@
 namespace nested_if_test {
 namespace {
 
+// What the plain run showed besides the lines, and the title that the README
+// names (on POSIX, where a run in a pty shows the title).
+Behaviour behaviour()
+{
+    Behaviour b;
+    b.exit_status = plain_run().exit_status;
+    b.ending = plain_run().ending;
+    b.err = plain_run().err;
+    b.reads_input = input_taken("100\n") != 0;
+#ifndef _WIN32
+    const auto named = title_named(read_file(NESTED_IF_README));
+    if (named) {
+        b.title = program_title();
+        b.lesson_title = named->first;
+    }
+#endif
+    return b;
+}
+
 TEST(Lesson, BothTestsHold)
 {
-    const std::string report = lesson_report(program_lines());
+    const std::string report = lesson_report(program_lines(), behaviour());
     if (!report.empty()) {
         ADD_FAILURE() << "\n" << report;
     }
@@ -91,6 +110,7 @@ struct ReportCase {
     std::vector<std::string> says;  // each somewhere in the report
     std::vector<std::string> never; // none of these anywhere
     std::vector<TableRow> table;
+    Behaviour behaviour{};
 };
 
 void PrintTo(const ReportCase &c, std::ostream *os)
@@ -106,8 +126,8 @@ class LessonReport : public testing::TestWithParam<ReportCase> {};
 TEST_P(LessonReport, SaysWhatTheProgramShows)
 {
     const ReportCase &c = GetParam();
-    const std::string report = lesson_report(c.written);
-    ASSERT_NE(report, "") << "the program did not write the lesson's lines";
+    const std::string report = lesson_report(c.written, c.behaviour);
+    ASSERT_NE(report, "") << "the program did not behave as the lesson's";
     for (const std::string &words : c.says) {
         EXPECT_THAT(unwrapped(report), testing::HasSubstr(words)) << report;
     }
@@ -128,6 +148,38 @@ const std::string outer_fails = "The outer test, a == 100, does not hold";
 const std::string inner_made = "so the inner test is made";
 const std::string put_back = "back in main.cpp";
 const std::string values_differ_too = "something other than the values has changed";
+const std::vector<TableRow> lessons_table = {
+    {confirmation, confirmation, false}, {a_100, a_100, false}, {b_200, b_200, false}};
+
+Behaviour with_exit_status(int status)
+{
+    Behaviour b;
+    b.exit_status = status;
+    b.ending = "exit status " + std::to_string(status);
+    return b;
+}
+
+Behaviour with_title(std::optional<std::string> title)
+{
+    Behaviour b;
+    b.title = std::move(title);
+    b.lesson_title = "example.com";
+    return b;
+}
+
+Behaviour reading_input()
+{
+    Behaviour b;
+    b.reads_input = true;
+    return b;
+}
+
+Behaviour writing_on_stderr()
+{
+    Behaviour b;
+    b.err = "oops\nmore\n";
+    return b;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, LessonReport,
@@ -199,6 +251,44 @@ INSTANTIATE_TEST_SUITE_P(
                    {"no value line \"" + value_label('b') + "N\" with a number"},
                    {value_label('a') + "N", "main.cpp holds a", put_back, "outer test"},
                    {{no_line, confirmation, true}, {a_99, a_100, true}, {no_line, b_200, true}}},
+        ReportCase{"exit_status_3",
+                   lesson_lines,
+                   {"The program ends with exit status 3; the lesson's exits with status 0"},
+                   {"main.cpp holds", put_back, "outer test", "title", "input"},
+                   lessons_table,
+                   with_exit_status(3)},
+        ReportCase{"exit_status_3_and_a_99",
+                   {a_99, b_200},
+                   {"main.cpp holds a = 99 and b = 200", outer_fails,
+                    "The program ends with exit status 3"},
+                   {put_back, "test passes"},
+                   {{no_line, confirmation, true}, {a_99, a_100, true}, {b_200, b_200, false}},
+                   with_exit_status(3)},
+        ReportCase{"another_title",
+                   lesson_lines,
+                   {"The program sets the console title `example.org`; the lesson's sets "
+                    "`example.com`"},
+                   {"main.cpp holds", "exit", "input", "stderr"},
+                   lessons_table,
+                   with_title("example.org")},
+        ReportCase{"no_title",
+                   lesson_lines,
+                   {"The program sets no console title; the lesson's sets `example.com`"},
+                   {"main.cpp holds", "exit", "input"},
+                   lessons_table,
+                   with_title(std::nullopt)},
+        ReportCase{"reads_input",
+                   lesson_lines,
+                   {"The program reads its input (std::cin, say); the lesson's never does."},
+                   {"main.cpp holds", "exit", "title"},
+                   lessons_table,
+                   reading_input()},
+        ReportCase{"writes_on_stderr",
+                   lesson_lines,
+                   {"The program writes on stderr (\"oops\"); the lesson's writes nothing there."},
+                   {"more", "exit", "title", "input"},
+                   lessons_table,
+                   writing_on_stderr()},
         ReportCase{
             "nothing_written",
             {},
@@ -210,6 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LessonReportOf, TheLessonsLinesIsEmpty)
 {
     EXPECT_EQ(lesson_report(lesson_lines), "");
+    EXPECT_EQ(lesson_report(lesson_lines, with_title("example.com")), "");
 }
 
 // The lesson's check on the copy of main.cpp built with a = 99: it fails,

@@ -16,19 +16,16 @@
 namespace nested_if_test {
 namespace {
 
-// The first test of a run, which every other one waits for: the program runs
-// to its end and writes its lines, whatever they are. Which lines they should
-// be is for the tests after it to say, so that a learner's edit of main.cpp
-// leaves them all to run, and the lesson's report last.
+// The first test of a run, which every other one waits for: the program
+// starts and ends by itself, as every test that runs it needs. What it should
+// write, and with which exit status, is for the tests after it to say, each
+// against what its plain run shows, so that a learner's edit of main.cpp
+// leaves them all to run, and the lesson's report, which says how the program
+// differs from the lesson's, last.
 TEST(Program, RunsToItsEnd)
 {
     const Result r = run(Launch({program}));
-    EXPECT_THAT(r, ExitedWith(0));
-    EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out, "") << "the program wrote nothing";
-    EXPECT_TRUE(r.out.size() >= line_end.size() &&
-                r.out.compare(r.out.size() - line_end.size(), line_end.size(), line_end) == 0)
-        << "its output does not end with a line end: " << testing::PrintToString(r.out);
+    EXPECT_TRUE(r.exit_status.has_value()) << "The program did not end by itself: " << r.ending;
 }
 
 // The program writes exactly the lines that the nested test calls for with
@@ -58,13 +55,11 @@ TEST(Output, IsExactlyItsLines)
 TEST(Input, IsNeverRead)
 {
     const std::string given = "100\n";
-    Launch launch({program});
-    launch.in_text = given;
-    const Result r = run(launch);
-    if (r.in_left != given) {
+    const std::size_t taken = input_taken(given);
+    if (taken != 0) {
         ADD_FAILURE() << "The program reads its input (std::cin, say): of the line \"100\" on its "
                          "standard input it took "
-                      << given.size() - r.in_left.size() << " of " << given.size()
+                      << taken << " of " << given.size()
                       << " bytes. The lesson's program never reads its input.";
     }
 }
@@ -92,8 +87,8 @@ TEST_P(StartedAnyWay, WritesTheSameLinesAndExitsZero)
     GetParam().setup(launch);
     const Result r = run(launch);
     EXPECT_EQ(r.out, joined(program_lines()));
-    EXPECT_EQ(r.err, "");
-    EXPECT_THAT(r, ExitedWith(0));
+    EXPECT_EQ(r.err, plain_run().err);
+    EXPECT_THAT(r, ExitedWith(plain_run().exit_status));
 }
 
 // Windows takes a command line of at most 32767 characters.
@@ -164,7 +159,7 @@ TEST(Output, WritesEachLineAsSoonAsItEnds)
         expected.push_back(line + line_end);
     }
     EXPECT_EQ(r.records, expected);
-    EXPECT_THAT(r, ExitedWith(0));
+    EXPECT_THAT(r, ExitedWith(plain_run().exit_status));
 }
 
 // The copy of main.cpp that the tests run with other values can be made from
@@ -222,11 +217,12 @@ TEST(NestedTest, ConfirmsOnlyWhenAIs100AndBIs200)
         if (r.out != joined(lines_of(r.out))) {
             words.push_back("did not end each line with the platform's line end");
         }
-        if (!r.err.empty()) {
+        if (r.err != plain_run().err) {
             words.push_back("wrote to stderr: " + testing::PrintToString(r.err));
         }
-        if (r.exit_status != 0) {
-            words.push_back(r.ending);
+        if (r.exit_status != plain_run().exit_status) {
+            words.push_back("ended with " + r.ending + ", main.cpp's own program with " +
+                            plain_run().ending);
         }
         const std::string values = "a = " + std::to_string(v.a) + ", b = " + std::to_string(v.b);
         for (std::size_t i = 0; i < words.size(); ++i) {

@@ -7,10 +7,25 @@
 
 namespace nested_if_test {
 
+const PlainRun &plain_run()
+{
+    static const PlainRun plain = [] {
+        const Result r = run(Launch({program}));
+        return PlainRun{lines_of(r.out), r.exit_status, r.ending, r.err};
+    }();
+    return plain;
+}
+
+std::size_t input_taken(const std::string &given)
+{
+    Launch launch({program});
+    launch.in_text = given;
+    return given.size() - run(launch).in_left.size();
+}
+
 const std::vector<std::string> &program_lines()
 {
-    static const std::vector<std::string> lines = lines_of(run(Launch({program})).out);
-    return lines;
+    return plain_run().lines;
 }
 
 #ifndef _WIN32

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "harness/process.h"
+#include "lesson_report.h"
 #include "program.h"
 #include "variants.h"
 
@@ -171,11 +172,9 @@ TEST(Readme, DebuggerStopsAtTheOuterTest)
 TEST(Readme, NamesTheTitleTheProgramSets)
 {
     const std::string readme = read_file(NESTED_IF_README);
-    const std::string words = "title to `";
-    const std::size_t at = unwrapped(readme).find(words);
-    ASSERT_NE(at, std::string::npos) << "README.md names no title (\"" << words << "...`\")";
-    const std::size_t end = readme.find('`', at + words.size());
-    const std::string named = readme.substr(at + words.size(), end - at - words.size());
+    const auto title = title_named(readme);
+    ASSERT_TRUE(title) << "README.md names no title (\"title to `...`\")";
+    const auto &[named, at] = *title;
     if (!program_title()) {
         ADD_FAILURE() << "README.md:" << line_at(readme, at) << " says the program sets the title `"
                       << named << "`, and it sets no title (main.cpp calls no SetConsoleTitleA).";

@@ -1,6 +1,7 @@
 // The program's whole I/O, as strace sees it: the one attempt to reach the
 // terminal for its title, then one write per line. A statically linked program
-// opens no shared library, and the program reads no file, locale or input.
+// opens no shared library, and the program reads no file or locale (its input
+// is Input.IsNeverRead's to tell).
 #include <string>
 #include <vector>
 
@@ -80,7 +81,7 @@ TEST_P(SystemCalls, AreTheTitlesThenOneWritePerLine)
     launch.env = c.env;
     launch.terminal = c.terminal;
     const Result r = run(launch);
-    ASSERT_THAT(r, ExitedWith(0));
+    ASSERT_THAT(r, ExitedWith(plain_run().exit_status));
     std::vector<std::string> expected;
     if (program_title()) {
         expected = c.title_calls;
@@ -92,7 +93,14 @@ TEST_P(SystemCalls, AreTheTitlesThenOneWritePerLine)
         expected.push_back("write(1, \"" + line + "\\n\", " + std::to_string(line.size() + 1) +
                            ") = " + std::to_string(line.size() + 1));
     }
-    EXPECT_EQ(normalized(lines_of(read_file(log))), expected);
+    // Reads of its input are Input.IsNeverRead's to tell.
+    std::vector<std::string> calls;
+    for (const std::string &line : normalized(lines_of(read_file(log)))) {
+        if (line.rfind("read(0,", 0) != 0) {
+            calls.push_back(line);
+        }
+    }
+    EXPECT_EQ(calls, expected);
 }
 
 const std::string term = "TERM=xterm-256color";

@@ -1,4 +1,5 @@
 // The program in a real terminal: the title it sets and what reaches the screen.
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ std::string program_in_terminal()
 struct TerminalCase {
     const char *name;
     const char *redirect; // appended to the command line, run in the terminal's own directory
-    int exit_status;
+    std::optional<int> exit_status; // none: that of the program's plain run
     // All that the command leaves on the screen: made as the case runs, since
     // the program's lines come from a run of it.
     std::string (*screen)();
@@ -44,7 +45,8 @@ TEST_P(InTerminal, SetsTheTitleAndWritesOnlyToStdout)
 {
     const TerminalCase &c = GetParam();
     Terminal terminal(tmux_binary);
-    EXPECT_EQ(terminal.run(program_in_terminal() + " " + c.redirect), c.exit_status);
+    EXPECT_EQ(terminal.run(program_in_terminal() + " " + c.redirect),
+              c.exit_status ? c.exit_status : plain_run().exit_status);
     if (program_title()) {
         EXPECT_EQ(terminal.title(), *program_title());
     }
@@ -58,9 +60,9 @@ TEST_P(InTerminal, SetsTheTitleAndWritesOnlyToStdout)
 INSTANTIATE_TEST_SUITE_P(
     Cases, InTerminal,
     testing::Values(
-        TerminalCase{"stdout_on_screen", "", 0, [] { return joined(program_lines(), "\n"); },
-                     false},
-        TerminalCase{"stdout_to_a_file", "> out", 0, [] { return std::string(); }, true},
+        TerminalCase{"stdout_on_screen", "", std::nullopt,
+                     [] { return joined(program_lines(), "\n"); }, false},
+        TerminalCase{"stdout_to_a_file", "> out", std::nullopt, [] { return std::string(); }, true},
         TerminalCase{"stdout_closed", ">&-", 1,
                      [] { return diagnostic_prefix + "Bad file descriptor\n"; }, false}),
     ByName());
@@ -74,7 +76,8 @@ class TitleNeverHoldsUp : public InTerminal {};
 TEST_F(TitleNeverHoldsUp, ABackgroundJob)
 {
     Terminal terminal(tmux_binary);
-    EXPECT_EQ(terminal.run("set -m; stty tostop; " + program_in_terminal() + " > out & wait $!"), 0)
+    EXPECT_EQ(terminal.run("set -m; stty tostop; " + program_in_terminal() + " > out & wait $!"),
+              plain_run().exit_status)
         << terminal.screen();
     EXPECT_EQ(read_file(terminal.dir().file("out")), joined(program_lines(), "\n"));
     EXPECT_NE(terminal.title(), program_title());
@@ -93,11 +96,11 @@ TEST_F(TitleNeverHoldsUp, ATerminalStoppedWithXoff)
         "while printf . & dot=$!; sleep 3; ! kill $dot 2>/dev/null; do wait $dot; done; " +
         program_in_terminal() + " > out");
     terminal.send_keys("C-s");
-    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_EQ(terminal.exit_status(), plain_run().exit_status);
     EXPECT_EQ(read_file(terminal.dir().file("out")), joined(program_lines(), "\n"));
 
     terminal.send_keys("C-q");
-    EXPECT_EQ(terminal.wait(), 0);
+    EXPECT_EQ(terminal.wait(), plain_run().exit_status);
     EXPECT_NE(terminal.title(), program_title());
 }
 
