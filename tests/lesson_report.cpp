@@ -199,7 +199,7 @@ std::string other_differences(const Behaviour &b)
     std::string words;
     if (b.exit_status != 0) {
         words += "The program ends with " + b.ending +
-                 "; the lesson's exits with status 0 (main.cpp's return 0;).\n";
+                 "; the lesson's exits with status 0, as its main returns 0.\n";
     }
     if (!b.err.empty()) {
         std::string first = b.err.substr(0, b.err.find('\n'));
@@ -251,6 +251,14 @@ std::string lesson_report(const std::vector<std::string> &written, const Behavio
         report = "The program wrote no value line ";
         report += missing;
         report += " with a number N,\nso what it wrote does not show what main.cpp holds.\n";
+    }
+    // A line the lesson has no counterpart of, in words: the table shows it
+    // beside nothing.
+    for (const Row &row : side_by_side(written, lesson_lines)) {
+        if (row.written && !row.expected && kind(*row.written) == 0) {
+            report +=
+                "The program writes \"" + *row.written + "\", a line the lesson's does not.\n";
+        }
     }
     report += others + "\n";
     report +=

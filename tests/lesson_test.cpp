@@ -233,7 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{
             "an_extra_line",
             {confirmation, a_100, b_200, "Done"},
-            {"main.cpp holds a = 100 and b = 200", "the lesson's own values", values_differ_too},
+            {"main.cpp holds a = 100 and b = 200", "the lesson's own values", values_differ_too,
+             "The program writes \"Done\", a line the lesson's does not."},
             {put_back, "outer test", "inner test", "test passes"},
             {{confirmation, confirmation, false},
              {a_100, a_100, false},

@@ -25,6 +25,7 @@ namespace {
 
 struct Example {
     std::string marker;     // as the README has it
+    std::size_t line = 0;   // where, counted from 1
     long long a = lesson_a; // the values it is for
     long long b = lesson_b;
     std::vector<std::string> lines; // the block after the marker
@@ -75,9 +76,53 @@ std::vector<Example> output_examples()
         for (++line; line < readme.size() && readme[line].rfind("```", 0) != 0; ++line) {
             example->lines.push_back(readme[line]);
         }
+        example->line = i + 1;
         examples.push_back(*example);
     }
     return examples;
+}
+
+// The line of main.cpp that writes <line>: the one that holds its text, or
+// failing that its label; 0 when none does.
+std::size_t line_writing(const std::string &line)
+{
+    const std::vector<std::string> source = lines_of(read_file(NESTED_IF_MAIN_CPP));
+    for (const std::string &text :
+         {"\"" + line + "\"", "\"" + line.substr(0, line.find(": ") + 2)}) {
+        for (std::size_t at = 0; at < source.size(); ++at) {
+            if (source[at].find(text) != std::string::npos) {
+                return at + 1;
+            }
+        }
+    }
+    return 0;
+}
+
+// Where the README's block and what the program writes part, in a line.
+std::string where_they_differ(const Example &example, const std::vector<std::string> &written)
+{
+    const std::string values =
+        "a = " + std::to_string(example.a) + " and b = " + std::to_string(example.b);
+    std::size_t i = 0;
+    while (i < written.size() && i < example.lines.size() && written[i] == example.lines[i]) {
+        ++i;
+    }
+    if (i == written.size() && i == example.lines.size()) {
+        return "shows the program's lines, but with " + values +
+               " it does not end each with the platform's line end";
+    }
+    const std::string shown = i < example.lines.size() ? "\"" + example.lines[i] + "\"" : "no line";
+    std::string said = "shows " + shown + " as line " + std::to_string(i + 1) + ", and with " +
+                       values + " the program writes ";
+    if (i == written.size()) {
+        return said + "no line " + std::to_string(i + 1);
+    }
+    said += "\"" + written[i] + "\"";
+    const std::size_t source_line = line_writing(written[i]);
+    if (source_line != 0) {
+        said += " (main.cpp:" + std::to_string(source_line) + ")";
+    }
+    return said;
 }
 
 TEST(Readme, ShowsWhatTheProgramWrites)
@@ -89,7 +134,11 @@ TEST(Readme, ShowsWhatTheProgramWrites)
         if (unmade(r)) {
             GTEST_SKIP() << copy_unmade;
         }
-        EXPECT_EQ(r.out, joined(example.lines)) << "README.md, after " << example.marker;
+        const std::vector<std::string> written = lines_of(r.out);
+        if (written != example.lines || r.out != joined(written)) {
+            ADD_FAILURE() << "README.md:" << example.line << ", " << example.marker << ", "
+                          << where_they_differ(example, written);
+        }
     }
 }
 
@@ -152,16 +201,30 @@ TEST(Readme, DebuggerStopsAtTheOuterTest)
     const std::vector<std::string> source = lines_of(read_file(NESTED_IF_MAIN_CPP));
     const std::vector<Mention> mentions = numbers_after(readme, {"break main.cpp:", "on line "});
     EXPECT_THAT(mentions, testing::Not(testing::IsEmpty())) << "README.md has no breakpoint";
+    // One line for each line of main.cpp that the README names, whatever
+    // number of times it does.
+    std::vector<std::size_t> told;
     for (const Mention &m : mentions) {
+        if (std::find(told.begin(), told.end(), m.number) != told.end()) {
+            continue;
+        }
         const std::size_t stop =
             m.number >= 1 && m.number <= source.size() ? stop_at(source, m.number) : 0;
         const std::string code = code_on(source, stop);
-        if (code.rfind("if (a ", 0) != 0) {
-            ADD_FAILURE() << "README.md:" << m.readme_line << " puts a breakpoint on line "
-                          << m.number << " of main.cpp, at the outer test, which tests a; "
-                          << (stop == 0 ? "main.cpp has no code from that line on"
-                                        : "main.cpp:" + std::to_string(stop) + " is now: " + code);
+        if (code.rfind("if (a ", 0) == 0) {
+            continue;
         }
+        told.push_back(m.number);
+        std::string where = "README.md:" + std::to_string(m.readme_line);
+        for (const Mention &other : mentions) {
+            if (other.number == m.number && other.readme_line != m.readme_line) {
+                where += ", " + std::to_string(other.readme_line);
+            }
+        }
+        ADD_FAILURE() << where << ": a breakpoint on line " << m.number
+                      << " of main.cpp, to stop at the outer test, on a; "
+                      << (stop == 0 ? "main.cpp has no code from that line on"
+                                    : "main.cpp:" + std::to_string(stop) + " is now: " + code);
     }
 }
 
