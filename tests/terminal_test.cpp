@@ -90,10 +90,11 @@ TEST_F(TitleNeverHoldsUp, ATerminalStoppedWithXoff)
     NESTED_IF_SKIP_FOR(NESTED_IF_WHY_NOT_XOFF);
     Terminal terminal(tmux_binary);
     // The program starts once the terminal is stopped: when a dot written to
-    // it is still not taken after a few seconds, long enough that a busy
-    // machine is not mistaken for a stopped terminal.
+    // it is still not taken after half a second. Ctrl-S is sent as soon as
+    // the command starts, so by then it has reached the terminal even on a
+    // busy machine, and a dot that has not is written again.
     terminal.start(
-        "while printf . & dot=$!; sleep 3; ! kill $dot 2>/dev/null; do wait $dot; done; " +
+        "while printf . & dot=$!; sleep 0.5; ! kill $dot 2>/dev/null; do wait $dot; done; " +
         program_in_terminal() + " > out");
     terminal.send_keys("C-s");
     EXPECT_EQ(terminal.exit_status(), plain_run().exit_status);

@@ -38,7 +38,8 @@ include(GoogleTest)
 set(nested_if_test_scripts ${CMAKE_CURRENT_LIST_DIR})
 set(nested_if_gate Program.RunsToItsEnd)
 set(nested_if_lesson Lesson.BothTestsHold)
-set(nested_if_late NestedTest.ConfirmsOnlyWhenAIs100AndBIs200 Readme.ShowsWhatTheProgramWrites
+set(nested_if_late Copies.TakeOtherValues NestedTest.ConfirmsOnlyWhenAIs100AndBIs200
+    Readme.ShowsWhatTheProgramWrites
     Readme.DebuggerStopsAtTheOuterTest Readme.NamesTheTitleTheProgramSets)
 set(nested_if_reasons "")
 # Set to "wine" by wine.cmake: the fixture that keeps Wine's server up.

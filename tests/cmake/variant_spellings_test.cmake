@@ -9,6 +9,12 @@ cmake_minimum_required(VERSION 3.22)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
+# Runs the script in this process, as a run of its own would but without
+# starting one, in a scope of its own.
+function(nested_if_make_copy SOURCE OUTPUT)
+    include(${SCRIPT})
+endfunction()
+
 # Makes the copy of the main.cpp whose lines are <body> (separated by "|"),
 # and checks that it is that main.cpp with the values set before line <line>,
 # or with <line> "none", the copy that says main.cpp has no outer test.
@@ -21,9 +27,7 @@ function(nested_if_check name body line)
     set(dir "${WORK}/${name}")
     file(MAKE_DIRECTORY "${dir}")
     file(WRITE "${dir}/main.cpp" "${text}")
-    execute_process(
-        COMMAND ${CMAKE_COMMAND} -DSOURCE=${dir}/main.cpp -DOUTPUT=${dir}/copy.cpp -P ${SCRIPT}
-        RESULT_VARIABLE status ERROR_VARIABLE err OUTPUT_QUIET)
+    nested_if_make_copy(${dir}/main.cpp ${dir}/copy.cpp)
     set(header "// Made from ${dir}/main.cpp by make_variant.cmake: do not edit.\n")
     string(APPEND header "#include \"copy_values.h\"\n")
     if(line STREQUAL "none")
@@ -49,13 +53,9 @@ function(nested_if_check name body line)
             "#define a nested_if_a\n#define b nested_if_b\n#line ${line}\n${after}")
     endif()
     set(wrong "")
-    if(NOT status EQUAL 0)
-        set(wrong "stopped with status ${status}:\n${err}")
-    else()
-        file(READ "${dir}/copy.cpp" written)
-        if(NOT written STREQUAL expected)
-            set(wrong "the copy is\n${written}\nexpected\n${expected}")
-        endif()
+    file(READ "${dir}/copy.cpp" written)
+    if(NOT written STREQUAL expected)
+        set(wrong "the copy is\n${written}\nexpected\n${expected}")
     endif()
     if(wrong)
         message(SEND_ERROR "${name}: ${wrong}")
