@@ -11,7 +11,11 @@ file(MAKE_DIRECTORY "${WORK}")
 
 # Runs the script in this process, as a run of its own would but without
 # starting one, in a scope of its own.
-function(nested_if_make_copy SOURCE OUTPUT)
+function(nested_if_make_copy source output)
+    # The script's own inputs, as -D gives them to it.
+    # cmake-lint: disable=C0103
+    set(SOURCE ${source})
+    set(OUTPUT ${output})
     include(${SCRIPT})
 endfunction()
 
@@ -40,12 +44,14 @@ function(nested_if_check name body line)
         string(REPLACE "\r\n" "\n" text "${text}")
         set(after "${text}")
         set(before_length 0)
-        foreach(number RANGE 2 ${line})
+        set(number 1)
+        while(number LESS line)
             string(FIND "${after}" "\n" at)
             math(EXPR at "${at} + 1")
             string(SUBSTRING "${after}" ${at} -1 after)
             math(EXPR before_length "${before_length} + ${at}")
-        endforeach()
+            math(EXPR number "${number} + 1")
+        endwhile()
         string(SUBSTRING "${text}" 0 ${before_length} before)
         string(CONCAT expected "${header}#line 1 \"${dir}/main.cpp\"\n${before}"
             "auto nested_if_a = nested_if_copy::value<decltype(a)>(\"a\"); "
