@@ -227,10 +227,8 @@ std::string lesson_report(const std::vector<std::string> &written, const Behavio
 {
     const std::string others = other_differences(behaviour);
     if (written == lesson_lines) {
-        return others.empty() ? ""
-                              : others + "\nIts lines are the lesson's:\n" +
-                                    table(side_by_side(written, lesson_lines),
-                                          "The program wrote:", "The lesson writes:");
+        // Short, so that more of the other reports fit on the last screen.
+        return others.empty() ? "" : others + "Its lines are the lesson's.\n";
     }
     const std::optional<long long> a = value_shown(written, 'a');
     const std::optional<long long> b = value_shown(written, 'b');

@@ -80,7 +80,9 @@ std::vector<TableRow> table_of(const std::string &report)
         ++at;
     }
     if (at == lines.size()) {
-        ADD_FAILURE() << "no table under \"The program wrote:\" in:\n" << report;
+        if (report.find("Its lines are the lesson's.") == std::string::npos) {
+            ADD_FAILURE() << "no table under \"The program wrote:\" in:\n" << report;
+        }
         return rows;
     }
     const std::size_t column = lines[at].find("The lesson writes:");
@@ -148,8 +150,8 @@ const std::string outer_fails = "The outer test, a == 100, does not hold";
 const std::string inner_made = "so the inner test is made";
 const std::string put_back = "back in main.cpp";
 const std::string values_differ_too = "something other than the values has changed";
-const std::vector<TableRow> lessons_table = {
-    {confirmation, confirmation, false}, {a_100, a_100, false}, {b_200, b_200, false}};
+// Where only the lines are the lesson's, the report says so without a table.
+const std::vector<TableRow> lessons_table = {};
 
 Behaviour with_exit_status(int status)
 {
@@ -254,7 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {{no_line, confirmation, true}, {a_99, a_100, true}, {no_line, b_200, true}}},
         ReportCase{"exit_status_3",
                    lesson_lines,
-                   {"The program ends with exit status 3; the lesson's exits with status 0"},
+                   {"The program ends with exit status 3; the lesson's exits with status 0",
+                    "Its lines are the lesson's."},
                    {"main.cpp holds", put_back, "outer test", "title", "input"},
                    lessons_table,
                    with_exit_status(3)},
