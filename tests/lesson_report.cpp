@@ -153,6 +153,10 @@ std::string what_main_holds(const std::vector<std::string> &written, long long a
     if (a == lesson_a && b == lesson_b) {
         words << "those are the lesson's own values. Yet the program does not write the\n"
                  "lesson's lines, so something other than the values has changed.\n";
+        if (std::find(written.begin(), written.end(), confirmation_line) == written.end()) {
+            words << "With them it writes no confirmation line, so the outer or the inner test\n"
+                     "no longer holds for them: has a condition changed?\n";
+        }
         return words.str();
     }
     words << "the lesson's values are " << values(lesson_a, lesson_b) << ".\n";
@@ -208,6 +212,9 @@ std::string other_differences(const Behaviour &b)
         }
         words += "The program writes on stderr (\"" + first +
                  "\"); the lesson's writes nothing there.\n";
+    }
+    if (!b.copy_unmade.empty()) {
+        words += b.copy_unmade + "\n";
     }
     if (b.reads_input) {
         words += "The program reads its input (std::cin, say); the lesson's never does.\n";

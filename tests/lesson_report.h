@@ -37,6 +37,8 @@ struct Behaviour {
     std::string ending = "exit status 0";
     std::string err;
     bool reads_input = false;
+    // Why the tests' copy of main.cpp cannot be made, where it cannot.
+    std::string copy_unmade;
     // The title it set and the lesson's, where both are known: none, and
     // none, when it set no title.
     std::optional<std::optional<std::string>> title;

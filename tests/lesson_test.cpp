@@ -29,6 +29,7 @@ Behaviour behaviour()
     b.ending = plain_run().ending;
     b.err = plain_run().err;
     b.reads_input = input_taken("100\n") != 0;
+    b.copy_unmade = why_unmade(run_copy(Variant{"lesson", lesson_a, lesson_b}));
 #ifndef _WIN32
     const auto named = title_named(read_file(NESTED_IF_README));
     if (named) {
@@ -176,6 +177,13 @@ Behaviour reading_input()
     return b;
 }
 
+Behaviour with_copy_unmade()
+{
+    Behaviour b;
+    b.copy_unmade = "The tests' copy of main.cpp cannot be made: it needs this.";
+    return b;
+}
+
 Behaviour writing_on_stderr()
 {
     Behaviour b;
@@ -220,8 +228,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{
             "changed_condition",
             {a_100, b_200},
-            {"main.cpp holds a = 100 and b = 200", "the lesson's own values", values_differ_too},
-            {put_back, "outer test", "inner test", "Both tests hold", "test passes"},
+            {"main.cpp holds a = 100 and b = 200", "the lesson's own values", values_differ_too,
+             "With them it writes no confirmation line, so the outer or the inner test no longer "
+             "holds for them: has a condition changed?"},
+            {put_back, "outer test", "Both tests hold", "test passes"},
             {{no_line, confirmation, true}, {a_100, a_100, false}, {b_200, b_200, false}}},
         // if (a != 100) and a = 99: the confirmation where the lesson has none.
         ReportCase{
@@ -287,6 +297,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {"main.cpp holds", "exit", "title"},
                    lessons_table,
                    reading_input()},
+        ReportCase{"copy_unmade",
+                   {value_line('a', 99), b_200},
+                   {"The tests' copy of main.cpp cannot be made: it needs this."},
+                   {put_back, "test passes"},
+                   {{no_line, confirmation, true}, {a_99, a_100, true}, {b_200, b_200, false}},
+                   with_copy_unmade()},
         ReportCase{"writes_on_stderr",
                    lesson_lines,
                    {"The program writes on stderr (\"oops\"); the lesson's writes nothing there."},

@@ -167,13 +167,9 @@ TEST(Output, WritesEachLineAsSoonAsItEnds)
 TEST(Copies, TakeOtherValues)
 {
     for (const Variant &v : variants) {
-        const Result r = run_copy(v);
-        if (unmade(r)) {
-            std::string why = r.err;
-            why.erase(why.find_last_not_of("\r\n") + 1);
-            ADD_FAILURE() << "The tests' copy of main.cpp, which gives a and b other values just "
-                             "before the outer test, cannot be made: "
-                          << why << ".";
+        const std::string why = why_unmade(run_copy(v));
+        if (!why.empty()) {
+            ADD_FAILURE() << why;
             return;
         }
     }

@@ -57,6 +57,20 @@ inline bool unmade(const Result &r)
     return r.exit_status == nested_if_copy::copy_cannot_run;
 }
 
+// What a learner reads where the copy could not take the values, in one
+// sentence; empty where it could.
+inline std::string why_unmade(const Result &r)
+{
+    if (!unmade(r)) {
+        return "";
+    }
+    std::string why = r.err;
+    why.erase(why.find_last_not_of("\r\n") + 1);
+    return "The tests' copy of main.cpp, which gives a and b other values just before the outer "
+           "test, cannot be made: " +
+           why + ".";
+}
+
 } // namespace nested_if_test
 
 #endif
