@@ -145,7 +145,8 @@ TEST(Readme, ShowsWhatTheProgramWrites)
 // The README's line that the character at <offset> is on, counted from 1.
 std::size_t line_at(const std::string &text, std::size_t offset)
 {
-    return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + offset, '\n'));
+    const std::string before = text.substr(0, offset);
+    return 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
 }
 
 struct Mention {
