@@ -6,6 +6,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "harness/process.h"
 #include "program.h"
 
 namespace nested_if_test {
@@ -152,6 +153,10 @@ std::string what_main_holds(const std::vector<std::string> &written, long long a
     if (a == lesson_a && b == lesson_b) {
         words << "those are the lesson's own values. Yet the program does not write the\n"
                  "lesson's lines, so something other than the values has changed.\n";
+        if (std::find(written.begin(), written.end(), confirmation_line) == written.end()) {
+            words << "With them it writes no confirmation line, so the outer or the inner test\n"
+                     "no longer holds for them: has a condition changed?\n";
+        }
         return words.str();
     }
     words << "the lesson's values are " << values(lesson_a, lesson_b) << ".\n";
@@ -174,10 +179,63 @@ std::string what_main_holds(const std::vector<std::string> &written, long long a
 
 } // namespace
 
-std::string lesson_report(const std::vector<std::string> &written)
+std::optional<std::pair<std::string, std::size_t>> title_named(const std::string &readme)
 {
+    const std::string words = "title to `";
+    const std::size_t at = unwrapped(readme).find(words);
+    if (at == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::size_t start = at + words.size();
+    const std::size_t end = readme.find('`', start);
+    if (end == std::string::npos) {
+        return std::nullopt;
+    }
+    return std::pair(readme.substr(start, end - start), at);
+}
+
+namespace {
+
+// One line for each way, other than its lines, in which the program differs
+// from the lesson's.
+std::string other_differences(const Behaviour &b)
+{
+    std::string words;
+    if (b.exit_status != 0) {
+        words += "The program ends with " + b.ending +
+                 "; the lesson's exits with status 0, as its main returns 0.\n";
+    }
+    if (!b.err.empty()) {
+        std::string first = b.err.substr(0, b.err.find('\n'));
+        if (first.size() > 200) {
+            first = first.substr(0, 200) + "...";
+        }
+        words += "The program writes on stderr (\"" + first +
+                 "\"); the lesson's writes nothing there.\n";
+    }
+    if (!b.copy_unmade.empty()) {
+        words += b.copy_unmade + "\n";
+    }
+    if (b.reads_input) {
+        words += "The program reads its input (std::cin, say); the lesson's never does.\n";
+    }
+    if (b.title && *b.title != b.lesson_title) {
+        words += (*b.title ? "The program sets the console title `" + **b.title + "`"
+                           : std::string("The program sets no console title")) +
+                 "; the lesson's sets `" + b.lesson_title +
+                 "` (SetConsoleTitleA), as README.md says.\n";
+    }
+    return words;
+}
+
+} // namespace
+
+std::string lesson_report(const std::vector<std::string> &written, const Behaviour &behaviour)
+{
+    const std::string others = other_differences(behaviour);
     if (written == lesson_lines) {
-        return "";
+        // Short, so that more of the other reports fit on the last screen.
+        return others.empty() ? "" : others + "Its lines are the lesson's.\n";
     }
     const std::optional<long long> a = value_shown(written, 'a');
     const std::optional<long long> b = value_shown(written, 'b');
@@ -199,12 +257,21 @@ std::string lesson_report(const std::vector<std::string> &written)
         report += missing;
         report += " with a number N,\nso what it wrote does not show what main.cpp holds.\n";
     }
-    report += "\n";
+    // A line the lesson has no counterpart of, in words: the table shows it
+    // beside nothing.
+    for (const Row &row : side_by_side(written, lesson_lines)) {
+        if (row.written && !row.expected && kind(*row.written) == 0) {
+            report +=
+                "The program writes \"" + *row.written + "\", a line the lesson's does not.\n";
+        }
+    }
+    report += others + "\n";
     report +=
         table(side_by_side(written, lesson_lines), "The program wrote:", "The lesson writes:");
     // Only where the program behaves as the lesson's does with its values:
     // then those that differ from the lesson's are all it takes.
-    if (a && b && (*a != lesson_a || *b != lesson_b) && written == lines_for(*a, *b)) {
+    if (a && b && (*a != lesson_a || *b != lesson_b) && written == lines_for(*a, *b) &&
+        others.empty()) {
         std::string back;
         for (const auto &[name, shown, lesson] :
              {std::tuple('a', *a, lesson_a), std::tuple('b', *b, lesson_b)}) {

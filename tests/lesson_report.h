@@ -6,8 +6,10 @@
 #ifndef NESTED_IF_TESTS_LESSON_REPORT_H
 #define NESTED_IF_TESTS_LESSON_REPORT_H
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nested_if_test {
@@ -28,8 +30,29 @@ std::vector<Row> side_by_side(const std::vector<std::string> &written,
 std::string table(const std::vector<Row> &rows, const std::string &written_heading,
                   const std::string &expected_heading);
 
-// Empty when the program wrote the lesson's lines.
-std::string lesson_report(const std::vector<std::string> &written);
+// What a plain run of the program showed besides its lines, beside what the
+// lesson's shows: each is the lesson's unless said otherwise.
+struct Behaviour {
+    std::optional<int> exit_status = 0; // none: it did not exit by itself
+    std::string ending = "exit status 0";
+    std::string err;
+    bool reads_input = false;
+    // Why the tests' copy of main.cpp cannot be made, where it cannot.
+    std::string copy_unmade;
+    // The title it set and the lesson's, where both are known: none, and
+    // none, when it set no title.
+    std::optional<std::optional<std::string>> title;
+    std::string lesson_title;
+};
+
+// The title the README says the program sets, "title to `<title>`", and the
+// offset of those words in it; none where it names none.
+std::optional<std::pair<std::string, std::size_t>> title_named(const std::string &readme);
+
+// Empty when the program behaved as the lesson's: wrote its lines, exited 0,
+// wrote nothing on stderr, read no input and set its title.
+std::string lesson_report(const std::vector<std::string> &written,
+                          const Behaviour &behaviour = Behaviour());
 
 } // namespace nested_if_test
 

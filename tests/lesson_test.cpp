@@ -20,23 +20,32 @@
 namespace nested_if_test {
 namespace {
 
+// What the plain run showed besides the lines, and the title that the README
+// names (on POSIX, where a run in a pty shows the title).
+Behaviour behaviour()
+{
+    Behaviour b;
+    b.exit_status = plain_run().exit_status;
+    b.ending = plain_run().ending;
+    b.err = plain_run().err;
+    b.reads_input = input_taken("100\n") != 0;
+    b.copy_unmade = why_unmade(run_copy(Variant{"lesson", lesson_a, lesson_b}));
+#ifndef _WIN32
+    const auto named = title_named(read_file(NESTED_IF_README));
+    if (named) {
+        b.title = program_title();
+        b.lesson_title = named->first;
+    }
+#endif
+    return b;
+}
+
 TEST(Lesson, BothTestsHold)
 {
-    const std::string report = lesson_report(program_lines());
+    const std::string report = lesson_report(program_lines(), behaviour());
     if (!report.empty()) {
         ADD_FAILURE() << "\n" << report;
     }
-}
-
-// The lesson's values are its own: the numbers in the confirmation line's
-// fixed text, whatever main.cpp holds.
-TEST(LessonValues, AreThoseOfTheConfirmationLine)
-{
-    EXPECT_EQ(confirmation_line, "Value of a is " + std::to_string(lesson_a) + " and b is " +
-                                     std::to_string(lesson_b));
-    EXPECT_EQ(lesson_lines,
-              (std::vector<std::string>{"Value of a is 100 and b is 200",
-                                        "Exact value of a is : 100", "Exact value of b is : 200"}));
 }
 
 struct TableRow {
@@ -72,7 +81,9 @@ std::vector<TableRow> table_of(const std::string &report)
         ++at;
     }
     if (at == lines.size()) {
-        ADD_FAILURE() << "no table under \"The program wrote:\" in:\n" << report;
+        if (report.find("Its lines are the lesson's.") == std::string::npos) {
+            ADD_FAILURE() << "no table under \"The program wrote:\" in:\n" << report;
+        }
         return rows;
     }
     const std::size_t column = lines[at].find("The lesson writes:");
@@ -102,6 +113,7 @@ struct ReportCase {
     std::vector<std::string> says;  // each somewhere in the report
     std::vector<std::string> never; // none of these anywhere
     std::vector<TableRow> table;
+    Behaviour behaviour{};
 };
 
 void PrintTo(const ReportCase &c, std::ostream *os)
@@ -117,8 +129,8 @@ class LessonReport : public testing::TestWithParam<ReportCase> {};
 TEST_P(LessonReport, SaysWhatTheProgramShows)
 {
     const ReportCase &c = GetParam();
-    const std::string report = lesson_report(c.written);
-    ASSERT_NE(report, "") << "the program did not write the lesson's lines";
+    const std::string report = lesson_report(c.written, c.behaviour);
+    ASSERT_NE(report, "") << "the program did not behave as the lesson's";
     for (const std::string &words : c.says) {
         EXPECT_THAT(unwrapped(report), testing::HasSubstr(words)) << report;
     }
@@ -128,16 +140,56 @@ TEST_P(LessonReport, SaysWhatTheProgramShows)
     EXPECT_EQ(table_of(report), c.table) << report;
 }
 
-const std::string confirmation = "Value of a is 100 and b is 200";
-const std::string a_100 = "Exact value of a is : 100";
-const std::string a_99 = "Exact value of a is : 99";
-const std::string b_200 = "Exact value of b is : 200";
-const std::string b_201 = "Exact value of b is : 201";
+// The lines as tests/program.h has them, their one home in the tests.
+const std::string confirmation = confirmation_line;
+const std::string a_100 = value_line('a', 100);
+const std::string a_99 = value_line('a', 99);
+const std::string b_200 = value_line('b', 200);
+const std::string b_201 = value_line('b', 201);
 const std::string no_line = "(no line)";
 const std::string outer_fails = "The outer test, a == 100, does not hold";
 const std::string inner_made = "so the inner test is made";
 const std::string put_back = "back in main.cpp";
 const std::string values_differ_too = "something other than the values has changed";
+// Where only the lines are the lesson's, the report says so without a table.
+const std::vector<TableRow> lessons_table = {};
+
+Behaviour with_exit_status(int status)
+{
+    Behaviour b;
+    b.exit_status = status;
+    b.ending = "exit status " + std::to_string(status);
+    return b;
+}
+
+Behaviour with_title(std::optional<std::string> title)
+{
+    Behaviour b;
+    b.title = std::move(title);
+    b.lesson_title = "example.com";
+    return b;
+}
+
+Behaviour reading_input()
+{
+    Behaviour b;
+    b.reads_input = true;
+    return b;
+}
+
+Behaviour with_copy_unmade()
+{
+    Behaviour b;
+    b.copy_unmade = "The tests' copy of main.cpp cannot be made: it needs this.";
+    return b;
+}
+
+Behaviour writing_on_stderr()
+{
+    Behaviour b;
+    b.err = "oops\nmore\n";
+    return b;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, LessonReport,
@@ -165,19 +217,21 @@ INSTANTIATE_TEST_SUITE_P(
                    {inner_made, "does not hold (b", values_differ_too},
                    {{no_line, confirmation, true}, {a_99, a_100, true}, {b_201, b_200, true}}},
         ReportCase{"negative_values",
-                   {"Exact value of a is : -100", "Exact value of b is : -200"},
+                   {value_line('a', -100), value_line('b', -200)},
                    {"main.cpp holds a = -100 and b = -200", outer_fails + " (a is -100)",
                     "Put a = 100 and b = 200 back in main.cpp"},
                    {inner_made, values_differ_too},
                    {{no_line, confirmation, true},
-                    {"Exact value of a is : -100", a_100, true},
-                    {"Exact value of b is : -200", b_200, true}}},
+                    {value_line('a', -100), a_100, true},
+                    {value_line('b', -200), b_200, true}}},
         // if (a != 100): the lesson's values, and no confirmation line.
         ReportCase{
             "changed_condition",
             {a_100, b_200},
-            {"main.cpp holds a = 100 and b = 200", "the lesson's own values", values_differ_too},
-            {put_back, "outer test", "inner test", "Both tests hold", "test passes"},
+            {"main.cpp holds a = 100 and b = 200", "the lesson's own values", values_differ_too,
+             "With them it writes no confirmation line, so the outer or the inner test no longer "
+             "holds for them: has a condition changed?"},
+            {put_back, "outer test", "Both tests hold", "test passes"},
             {{no_line, confirmation, true}, {a_100, a_100, false}, {b_200, b_200, false}}},
         // if (a != 100) and a = 99: the confirmation where the lesson has none.
         ReportCase{
@@ -188,27 +242,73 @@ INSTANTIATE_TEST_SUITE_P(
              values_differ_too + " too"},
             {put_back, "outer test", "inner test", "test passes"},
             {{confirmation, confirmation, false}, {a_99, a_100, true}, {b_200, b_200, false}}},
-        ReportCase{
-            "an_extra_line",
-            {confirmation, a_100, b_200, "Done"},
-            {"main.cpp holds a = 100 and b = 200", "the lesson's own values", values_differ_too},
-            {put_back, "outer test", "inner test", "test passes"},
-            {{confirmation, confirmation, false},
-             {a_100, a_100, false},
-             {b_200, b_200, false},
-             {"Done", no_line, true}}},
+        ReportCase{"an_extra_line",
+                   {confirmation, a_100, b_200, "Done"},
+                   {"main.cpp holds a = 100 and b = 200", "the lesson's own values",
+                    values_differ_too,
+                    "The program writes \"Done\", a line the lesson's does not."},
+                   {put_back, "outer test", "inner test", "test passes"},
+                   {{confirmation, confirmation, false},
+                    {a_100, a_100, false},
+                    {b_200, b_200, false},
+                    {"Done", no_line, true}}},
         ReportCase{
             "value_lines_missing",
             {confirmation},
-            {"no value line \"Exact value of a is : N\" or \"Exact value of b is : N\"",
+            {"no value line \"" + value_label('a') + "N\" or \"" + value_label('b') + "N\"",
              "does not show what main.cpp holds"},
             {"main.cpp holds a", put_back, "outer test", "test passes"},
             {{confirmation, confirmation, false}, {no_line, a_100, true}, {no_line, b_200, true}}},
         ReportCase{"value_line_of_b_missing",
                    {a_99},
-                   {"no value line \"Exact value of b is : N\" with a number"},
-                   {"Exact value of a is : N", "main.cpp holds a", put_back, "outer test"},
+                   {"no value line \"" + value_label('b') + "N\" with a number"},
+                   {value_label('a') + "N", "main.cpp holds a", put_back, "outer test"},
                    {{no_line, confirmation, true}, {a_99, a_100, true}, {no_line, b_200, true}}},
+        ReportCase{"exit_status_3",
+                   lesson_lines,
+                   {"The program ends with exit status 3; the lesson's exits with status 0",
+                    "Its lines are the lesson's."},
+                   {"main.cpp holds", put_back, "outer test", "title", "input"},
+                   lessons_table,
+                   with_exit_status(3)},
+        ReportCase{"exit_status_3_and_a_99",
+                   {a_99, b_200},
+                   {"main.cpp holds a = 99 and b = 200", outer_fails,
+                    "The program ends with exit status 3"},
+                   {put_back, "test passes"},
+                   {{no_line, confirmation, true}, {a_99, a_100, true}, {b_200, b_200, false}},
+                   with_exit_status(3)},
+        ReportCase{"another_title",
+                   lesson_lines,
+                   {"The program sets the console title `example.org`; the lesson's sets "
+                    "`example.com`"},
+                   {"main.cpp holds", "exit", "input", "stderr"},
+                   lessons_table,
+                   with_title("example.org")},
+        ReportCase{"no_title",
+                   lesson_lines,
+                   {"The program sets no console title; the lesson's sets `example.com`"},
+                   {"main.cpp holds", "exit", "input"},
+                   lessons_table,
+                   with_title(std::nullopt)},
+        ReportCase{"reads_input",
+                   lesson_lines,
+                   {"The program reads its input (std::cin, say); the lesson's never does."},
+                   {"main.cpp holds", "exit", "title"},
+                   lessons_table,
+                   reading_input()},
+        ReportCase{"copy_unmade",
+                   {value_line('a', 99), b_200},
+                   {"The tests' copy of main.cpp cannot be made: it needs this."},
+                   {put_back, "test passes"},
+                   {{no_line, confirmation, true}, {a_99, a_100, true}, {b_200, b_200, false}},
+                   with_copy_unmade()},
+        ReportCase{"writes_on_stderr",
+                   lesson_lines,
+                   {"The program writes on stderr (\"oops\"); the lesson's writes nothing there."},
+                   {"more", "exit", "title", "input"},
+                   lessons_table,
+                   writing_on_stderr()},
         ReportCase{
             "nothing_written",
             {},
@@ -220,6 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LessonReportOf, TheLessonsLinesIsEmpty)
 {
     EXPECT_EQ(lesson_report(lesson_lines), "");
+    EXPECT_EQ(lesson_report(lesson_lines, with_title("example.com")), "");
 }
 
 // The lesson's check on the copy of main.cpp built with a = 99: it fails,
@@ -228,9 +329,11 @@ TEST(LessonReportOf, TheLessonsLinesIsEmpty)
 // must then name no test.
 TEST(LessonReportOf, TheCopyWithA99NamesTheOuterTest)
 {
-    const Variant *copy = variant_with(99, lesson_b);
-    ASSERT_NE(copy, nullptr) << "the tests build no copy of main.cpp with a = 99 and b = 200";
-    const std::vector<std::string> written = lines_of(run(Launch({copy->path})).out);
+    const Result r = run_copy(Variant{"a_99", 99, lesson_b});
+    if (unmade(r)) {
+        GTEST_SKIP() << copy_unmade;
+    }
+    const std::vector<std::string> written = lines_of(r.out);
     const std::string report = unwrapped(lesson_report(written));
     EXPECT_THAT(report, testing::HasSubstr("main.cpp holds a = 99 and b = 200"));
     for (const std::string &line : written) {

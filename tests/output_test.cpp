@@ -16,19 +16,16 @@
 namespace nested_if_test {
 namespace {
 
-// The first test of a run, which every other one waits for: the program runs
-// to its end and writes its lines, whatever they are. Which lines they should
-// be is for the tests after it to say, so that a learner's edit of main.cpp
-// leaves them all to run, and the lesson's report last.
+// The first test of a run, which every other one waits for: the program
+// starts and ends by itself, as every test that runs it needs. What it should
+// write, and with which exit status, is for the tests after it to say, each
+// against what its plain run shows, so that a learner's edit of main.cpp
+// leaves them all to run, and the lesson's report, which says how the program
+// differs from the lesson's, last.
 TEST(Program, RunsToItsEnd)
 {
     const Result r = run(Launch({program}));
-    EXPECT_THAT(r, ExitedWith(0));
-    EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out, "") << "the program wrote nothing";
-    EXPECT_TRUE(r.out.size() >= line_end.size() &&
-                r.out.compare(r.out.size() - line_end.size(), line_end.size(), line_end) == 0)
-        << "its output does not end with a line end: " << testing::PrintToString(r.out);
+    EXPECT_TRUE(r.exit_status.has_value()) << "The program did not end by itself: " << r.ending;
 }
 
 // The program writes exactly the lines that the nested test calls for with
@@ -50,6 +47,21 @@ TEST(Output, IsExactlyItsLines)
                                "The program wrote:", "The lesson's nested test writes:");
     }
     EXPECT_EQ(r.out, joined(expected));
+}
+
+// The program reads no input: given a pipe that holds a line, it leaves the
+// line there. Every other test gives it an empty input, on which a program
+// that does read would end as well, so this is the one that tells.
+TEST(Input, IsNeverRead)
+{
+    const std::string given = "100\n";
+    const std::size_t taken = input_taken(given);
+    if (taken != 0) {
+        ADD_FAILURE() << "The program reads its input (std::cin, say): of the line \"100\" on its "
+                         "standard input it took "
+                      << taken << " of " << given.size()
+                      << " bytes. The lesson's program never reads its input.";
+    }
 }
 
 struct StartCase {
@@ -75,8 +87,8 @@ TEST_P(StartedAnyWay, WritesTheSameLinesAndExitsZero)
     GetParam().setup(launch);
     const Result r = run(launch);
     EXPECT_EQ(r.out, joined(program_lines()));
-    EXPECT_EQ(r.err, "");
-    EXPECT_THAT(r, ExitedWith(0));
+    EXPECT_EQ(r.err, plain_run().err);
+    EXPECT_THAT(r, ExitedWith(plain_run().exit_status));
 }
 
 // Windows takes a command line of at most 32767 characters.
@@ -147,7 +159,20 @@ TEST(Output, WritesEachLineAsSoonAsItEnds)
         expected.push_back(line + line_end);
     }
     EXPECT_EQ(r.records, expected);
-    EXPECT_THAT(r, ExitedWith(0));
+    EXPECT_THAT(r, ExitedWith(plain_run().exit_status));
+}
+
+// The copy of main.cpp that the tests run with other values can be made from
+// this main.cpp: it takes each pair of values.
+TEST(Copies, TakeOtherValues)
+{
+    for (const Variant &v : variants) {
+        const std::string why = why_unmade(run_copy(v));
+        if (!why.empty()) {
+            ADD_FAILURE() << why;
+            return;
+        }
+    }
 }
 
 // How a copy's lines differ from those that the lesson's nested test writes
@@ -180,16 +205,20 @@ TEST(NestedTest, ConfirmsOnlyWhenAIs100AndBIs200)
 {
     std::string report;
     for (const Variant &v : variants) {
-        const Result r = run(Launch({v.path}));
+        const Result r = run_copy(v);
+        if (unmade(r)) {
+            GTEST_SKIP() << copy_unmade;
+        }
         std::vector<std::string> words = differences(lines_of(r.out), lines_for(v.a, v.b));
         if (r.out != joined(lines_of(r.out))) {
             words.push_back("did not end each line with the platform's line end");
         }
-        if (!r.err.empty()) {
+        if (r.err != plain_run().err) {
             words.push_back("wrote to stderr: " + testing::PrintToString(r.err));
         }
-        if (r.exit_status != 0) {
-            words.push_back(r.ending);
+        if (r.exit_status != plain_run().exit_status) {
+            words.push_back("ended with " + r.ending + ", main.cpp's own program with " +
+                            plain_run().ending);
         }
         const std::string values = "a = " + std::to_string(v.a) + ", b = " + std::to_string(v.b);
         for (std::size_t i = 0; i < words.size(); ++i) {

@@ -7,11 +7,47 @@
 
 namespace nested_if_test {
 
+const PlainRun &plain_run()
+{
+    static const PlainRun plain = [] {
+        const Result r = run(Launch({program}));
+        return PlainRun{lines_of(r.out), r.exit_status, r.ending, r.err};
+    }();
+    return plain;
+}
+
+std::size_t input_taken(const std::string &given)
+{
+    Launch launch({program});
+    launch.in_text = given;
+    return given.size() - run(launch).in_left.size();
+}
+
 const std::vector<std::string> &program_lines()
 {
-    static const std::vector<std::string> lines = lines_of(run(Launch({program})).out);
-    return lines;
+    return plain_run().lines;
 }
+
+#ifndef _WIN32
+const std::optional<std::string> &program_title()
+{
+    static const std::optional<std::string> title = []() -> std::optional<std::string> {
+        Launch launch({program});
+        launch.env = std::vector<std::string>{path_entry(), "TERM=xterm-256color"};
+        launch.terminal = true;
+        const std::string shown = run(launch).terminal;
+        // ESC ] 0 ; title BEL, as terminals take it.
+        const std::string start = "\033]0;";
+        const std::size_t at = shown.find(start);
+        const std::size_t end = shown.find('\a', at);
+        if (at == std::string::npos || end == std::string::npos) {
+            return std::nullopt;
+        }
+        return shown.substr(at + start.size(), end - at - start.size());
+    }();
+    return title;
+}
+#endif
 
 std::optional<long long> value_shown(const std::vector<std::string> &lines, char name)
 {

@@ -2,6 +2,7 @@
 #ifndef NESTED_IF_TESTS_PROGRAM_H
 #define NESTED_IF_TESTS_PROGRAM_H
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,8 +20,13 @@ inline const std::string line_end = "\r\n";
 inline const std::string line_end = "\n";
 #endif
 
-// The title that main.cpp sets, as the build reads it from main.cpp.
-#include "program_title.inc"
+#ifndef _WIN32
+// The title that the program sets, as a plain run of it in a terminal shows:
+// the text of the sequence it writes there, run with a pty as its terminal;
+// none where it writes none. Made once. On Windows the console tests read
+// the console's title.
+const std::optional<std::string> &program_title();
+#endif
 
 inline const std::string confirmation_line = "Value of a is 100 and b is 200";
 
@@ -46,8 +52,22 @@ inline std::vector<std::string> lines_for(long long a, long long b)
     return lines;
 }
 
-// The lines of one plain run of the program, made once: what it writes with
-// whatever main.cpp holds.
+// One plain run of the program, made once: what it writes, how it ends and
+// what it writes on stderr, with whatever main.cpp holds. The other runs are
+// held to it.
+struct PlainRun {
+    std::vector<std::string> lines;
+    std::optional<int> exit_status; // none where it did not exit by itself
+    std::string ending;             // how it ended, in words
+    std::string err;
+};
+const PlainRun &plain_run();
+
+// How many bytes of <given> the program takes from its standard input, a
+// pipe that holds them: none, as the lesson's program reads no input.
+std::size_t input_taken(const std::string &given);
+
+// The lines of the plain run.
 const std::vector<std::string> &program_lines();
 
 // The value that the first of the lines written for <name> shows, when one

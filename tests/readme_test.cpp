@@ -2,8 +2,10 @@
 // <!-- output --> is what the lesson writes, with a = 100 and b = 200; each
 // marked <!-- output a=99 b=200 --> is what it writes with those values in
 // main.cpp; and the line its debugger example stops at is the outer test.
-// Each is checked on the copy of main.cpp with those values, so that the
+// Each is checked on the copy of main.cpp run with those values, so that the
 // README stays right while a learner tries other values in main.cpp.
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <optional>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "harness/process.h"
+#include "lesson_report.h"
 #include "program.h"
 #include "variants.h"
 
@@ -22,6 +25,7 @@ namespace {
 
 struct Example {
     std::string marker;     // as the README has it
+    std::size_t line = 0;   // where, counted from 1
     long long a = lesson_a; // the values it is for
     long long b = lesson_b;
     std::vector<std::string> lines; // the block after the marker
@@ -72,9 +76,53 @@ std::vector<Example> output_examples()
         for (++line; line < readme.size() && readme[line].rfind("```", 0) != 0; ++line) {
             example->lines.push_back(readme[line]);
         }
+        example->line = i + 1;
         examples.push_back(*example);
     }
     return examples;
+}
+
+// The line of main.cpp that writes <line>: the one that holds its text, or
+// failing that its label; 0 when none does.
+std::size_t line_writing(const std::string &line)
+{
+    const std::vector<std::string> source = lines_of(read_file(NESTED_IF_MAIN_CPP));
+    for (const std::string &text :
+         {"\"" + line + "\"", "\"" + line.substr(0, line.find(": ") + 2)}) {
+        for (std::size_t at = 0; at < source.size(); ++at) {
+            if (source[at].find(text) != std::string::npos) {
+                return at + 1;
+            }
+        }
+    }
+    return 0;
+}
+
+// Where the README's block and what the program writes part, in a line.
+std::string where_they_differ(const Example &example, const std::vector<std::string> &written)
+{
+    const std::string values =
+        "a = " + std::to_string(example.a) + " and b = " + std::to_string(example.b);
+    std::size_t i = 0;
+    while (i < written.size() && i < example.lines.size() && written[i] == example.lines[i]) {
+        ++i;
+    }
+    if (i == written.size() && i == example.lines.size()) {
+        return "shows the program's lines, but with " + values +
+               " it does not end each with the platform's line end";
+    }
+    const std::string shown = i < example.lines.size() ? "\"" + example.lines[i] + "\"" : "no line";
+    std::string said = "shows " + shown + " as line " + std::to_string(i + 1) + ", and with " +
+                       values + " the program writes ";
+    if (i == written.size()) {
+        return said + "no line " + std::to_string(i + 1);
+    }
+    said += "\"" + written[i] + "\"";
+    const std::size_t source_line = line_writing(written[i]);
+    if (source_line != 0) {
+        said += " (main.cpp:" + std::to_string(source_line) + ")";
+    }
+    return said;
 }
 
 TEST(Readme, ShowsWhatTheProgramWrites)
@@ -82,28 +130,44 @@ TEST(Readme, ShowsWhatTheProgramWrites)
     const std::vector<Example> examples = output_examples();
     ASSERT_THAT(examples, testing::Not(testing::IsEmpty())) << "README.md shows no output";
     for (const Example &example : examples) {
-        const Variant *copy = variant_with(example.a, example.b);
-        if (copy == nullptr) {
-            ADD_FAILURE() << example.marker << ": the tests build no program with those values";
-            continue;
+        const Result r = run_copy(Variant{"readme", example.a, example.b});
+        if (unmade(r)) {
+            GTEST_SKIP() << copy_unmade;
         }
-        const Result r = run(Launch({copy->path}));
-        EXPECT_EQ(r.out, joined(example.lines)) << "README.md, after " << example.marker;
+        const std::vector<std::string> written = lines_of(r.out);
+        if (written != example.lines || r.out != joined(written)) {
+            ADD_FAILURE() << "README.md:" << example.line << ", " << example.marker << ", "
+                          << where_they_differ(example, written);
+        }
     }
 }
 
-// The line numbers that follow each of the words, wherever they stand.
-std::vector<std::size_t> numbers_after(const std::string &text,
-                                       const std::vector<std::string> &words)
+// The README's line that the character at <offset> is on, counted from 1.
+std::size_t line_at(const std::string &text, std::size_t offset)
 {
-    std::vector<std::size_t> numbers;
+    const std::string before = text.substr(0, offset);
+    return 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+}
+
+struct Mention {
+    std::size_t number;      // the line of main.cpp it names
+    std::size_t readme_line; // where the README names it
+};
+
+// The line numbers that follow each of the words, wherever they stand.
+std::vector<Mention> numbers_after(const std::string &text, const std::vector<std::string> &words)
+{
+    // "on\nline 15" is "on line 15".
+    const std::string flat = unwrapped(text);
+    std::vector<Mention> numbers;
     for (const std::string &word : words) {
-        for (std::size_t at = text.find(word); at != std::string::npos;
-             at = text.find(word, at + 1)) {
+        for (std::size_t at = flat.find(word); at != std::string::npos;
+             at = flat.find(word, at + 1)) {
             const std::size_t digits = at + word.size();
-            const std::size_t end = text.find_first_not_of("0123456789", digits);
+            const std::size_t end = flat.find_first_not_of("0123456789", digits);
             if (end != digits) {
-                numbers.push_back(std::stoul(text.substr(digits, end - digits)));
+                numbers.push_back(
+                    {std::stoul(flat.substr(digits, end - digits)), line_at(text, at)});
             }
         }
     }
@@ -112,41 +176,79 @@ std::vector<std::size_t> numbers_after(const std::string &text,
 
 // The line a debugger stops at for a breakpoint on line <number>: that line,
 // or where it holds no code, a blank or a comment, the next one that does.
-std::string stop_at(const std::vector<std::string> &source, std::size_t number)
+std::size_t stop_at(const std::vector<std::string> &source, std::size_t number)
 {
     for (std::size_t at = number - 1; at < source.size(); ++at) {
         const std::size_t start = source[at].find_first_not_of(" \t");
         if (start != std::string::npos && source[at].compare(start, 2, "//") != 0) {
-            return source[at].substr(start);
+            return at + 1;
         }
     }
-    return "";
+    return 0;
+}
+
+std::string code_on(const std::vector<std::string> &source, std::size_t line)
+{
+    return line == 0 ? "" : source[line - 1].substr(source[line - 1].find_first_not_of(" \t"));
 }
 
 // "break main.cpp:N", and a breakpoint "on line N", stop where the lesson
-// starts: at the outer test, which tests a. So they still do after a comment
-// or a blank line is added above it, as a debugger moves such a breakpoint on.
+// starts: at the outer test, which the README says tests a. So they still do
+// after a comment or a blank line is added above it, as a debugger moves such
+// a breakpoint on.
 TEST(Readme, DebuggerStopsAtTheOuterTest)
 {
-    // "on\nline 15" is "on line 15".
-    const std::string readme = unwrapped(read_file(NESTED_IF_README));
+    const std::string readme = read_file(NESTED_IF_README);
     const std::vector<std::string> source = lines_of(read_file(NESTED_IF_MAIN_CPP));
-    const std::vector<std::size_t> lines = numbers_after(readme, {"break main.cpp:", "on line "});
-    EXPECT_THAT(lines, testing::Not(testing::IsEmpty())) << "README.md has no breakpoint";
-    for (const std::size_t line : lines) {
-        ASSERT_GE(line, 1U);
-        ASSERT_LE(line, source.size());
-        EXPECT_THAT(stop_at(source, line), testing::StartsWith("if (a "))
-            << "README.md: a breakpoint on line " << line << " does not stop at the outer test";
+    const std::vector<Mention> mentions = numbers_after(readme, {"break main.cpp:", "on line "});
+    EXPECT_THAT(mentions, testing::Not(testing::IsEmpty())) << "README.md has no breakpoint";
+    // One line for each line of main.cpp that the README names, whatever
+    // number of times it does.
+    std::vector<std::size_t> told;
+    for (const Mention &m : mentions) {
+        if (std::find(told.begin(), told.end(), m.number) != told.end()) {
+            continue;
+        }
+        const std::size_t stop =
+            m.number >= 1 && m.number <= source.size() ? stop_at(source, m.number) : 0;
+        const std::string code = code_on(source, stop);
+        if (code.rfind("if (a ", 0) == 0) {
+            continue;
+        }
+        told.push_back(m.number);
+        std::string where = "README.md:" + std::to_string(m.readme_line);
+        for (const Mention &other : mentions) {
+            if (other.number == m.number && other.readme_line != m.readme_line) {
+                where += ", " + std::to_string(other.readme_line);
+            }
+        }
+        ADD_FAILURE() << where << ": a breakpoint on line " << m.number
+                      << " of main.cpp, to stop at the outer test, on a; "
+                      << (stop == 0 ? "main.cpp has no code from that line on"
+                                    : "main.cpp:" + std::to_string(stop) + " is now: " + code);
     }
 }
 
-// The README names the title that main.cpp sets, not another.
+#ifndef _WIN32
+// The README names the title that the program sets, not another. On POSIX
+// alone, where a run in a pty shows the title; the README is the same on
+// Windows.
 TEST(Readme, NamesTheTitleTheProgramSets)
 {
-    EXPECT_THAT(unwrapped(read_file(NESTED_IF_README)),
-                testing::HasSubstr("title to `" + title + "`"));
+    const std::string readme = read_file(NESTED_IF_README);
+    const auto title = title_named(readme);
+    ASSERT_TRUE(title) << "README.md names no title (\"title to `...`\")";
+    const auto &[named, at] = *title;
+    if (!program_title()) {
+        ADD_FAILURE() << "README.md:" << line_at(readme, at) << " says the program sets the title `"
+                      << named << "`, and it sets no title (main.cpp calls no SetConsoleTitleA).";
+    } else if (named != *program_title()) {
+        ADD_FAILURE() << "README.md:" << line_at(readme, at) << " says the program sets the title `"
+                      << named << "`, and it sets `" << *program_title()
+                      << "` (main.cpp's SetConsoleTitleA).";
+    }
 }
+#endif
 
 } // namespace
 } // namespace nested_if_test

@@ -1,6 +1,7 @@
 // The program's whole I/O, as strace sees it: the one attempt to reach the
 // terminal for its title, then one write per line. A statically linked program
-// opens no shared library, and the program reads no file, locale or input.
+// opens no shared library, and the program reads no file or locale (its input
+// is Input.IsNeverRead's to tell).
 #include <string>
 #include <vector>
 
@@ -50,7 +51,8 @@ struct TraceCase {
     const char *name;
     std::vector<std::string> env;
     bool terminal;
-    std::vector<std::string> title_calls; // before the three lines
+    std::vector<std::string> title_calls; // before the three lines, where it sets a title
+    bool title_written;                   // then its title, in one write
 };
 
 void PrintTo(const TraceCase &c, std::ostream *os)
@@ -59,6 +61,13 @@ void PrintTo(const TraceCase &c, std::ostream *os)
 }
 
 class SystemCalls : public testing::TestWithParam<TraceCase> {};
+
+// The title's sequence, ESC ] 0 ; title BEL, in one write, as strace shows it.
+std::string title_write()
+{
+    const std::string size = std::to_string(program_title()->size() + 5);
+    return R"(write(tty, "\33]0;)" + *program_title() + R"(\7", )" + size + ") = " + size;
+}
 
 TEST_P(SystemCalls, AreTheTitlesThenOneWritePerLine)
 {
@@ -72,42 +81,51 @@ TEST_P(SystemCalls, AreTheTitlesThenOneWritePerLine)
     launch.env = c.env;
     launch.terminal = c.terminal;
     const Result r = run(launch);
-    ASSERT_THAT(r, ExitedWith(0));
-    std::vector<std::string> expected = c.title_calls;
+    ASSERT_THAT(r, ExitedWith(plain_run().exit_status));
+    std::vector<std::string> expected;
+    if (program_title()) {
+        expected = c.title_calls;
+        if (c.title_written) {
+            expected.push_back(title_write());
+        }
+    }
     for (const std::string &line : program_lines()) {
         expected.push_back("write(1, \"" + line + "\\n\", " + std::to_string(line.size() + 1) +
                            ") = " + std::to_string(line.size() + 1));
     }
-    EXPECT_EQ(normalized(lines_of(read_file(log))), expected);
+    // Reads of its input are Input.IsNeverRead's to tell.
+    std::vector<std::string> calls;
+    for (const std::string &line : normalized(lines_of(read_file(log)))) {
+        if (line.rfind("read(0,", 0) != 0) {
+            calls.push_back(line);
+        }
+    }
+    EXPECT_EQ(calls, expected);
 }
 
 const std::string term = "TERM=xterm-256color";
 
-// The title's sequence, ESC ] 0 ; title BEL, in one write, as strace shows it.
-std::string title_write()
-{
-    const std::string size = std::to_string(title.size() + 5);
-    return R"(write(tty, "\33]0;)" + title + R"(\7", )" + size + ") = " + size;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SystemCalls,
-    testing::Values(
-        // A terminal that may not know the sequence is not even opened.
-        TraceCase{"term_unset", {}, true, {}},
-        TraceCase{"term_dumb", {path_entry(), "TERM=dumb"}, true, {}},
-        // With no controlling terminal the open fails at once, and nothing
-        // else is tried.
-        TraceCase{
-            "no_terminal", {term}, false, {open_terminal + "-1 ENXIO (No such device or address)"}},
-        // A program that honoured these would load locale files.
-        TraceCase{"no_terminal_with_a_locale",
-                  {path_entry(), "LANG=C.UTF-8", "LC_ALL=C.UTF-8", term},
-                  false,
-                  {open_terminal + "-1 ENXIO (No such device or address)"}},
-        // The whole sequence in one write, never split.
-        TraceCase{"terminal", {term}, true, {open_terminal + "tty", title_write()}}),
-    ByName());
+INSTANTIATE_TEST_SUITE_P(Cases, SystemCalls,
+                         testing::Values(
+                             // A terminal that may not know the sequence is not even opened.
+                             TraceCase{"term_unset", {}, true, {}, false},
+                             TraceCase{"term_dumb", {path_entry(), "TERM=dumb"}, true, {}, false},
+                             // With no controlling terminal the open fails at once, and nothing
+                             // else is tried.
+                             TraceCase{"no_terminal",
+                                       {term},
+                                       false,
+                                       {open_terminal + "-1 ENXIO (No such device or address)"},
+                                       false},
+                             // A program that honoured these would load locale files.
+                             TraceCase{"no_terminal_with_a_locale",
+                                       {path_entry(), "LANG=C.UTF-8", "LC_ALL=C.UTF-8", term},
+                                       false,
+                                       {open_terminal + "-1 ENXIO (No such device or address)"},
+                                       false},
+                             // The whole sequence in one write, never split.
+                             TraceCase{"terminal", {term}, true, {open_terminal + "tty"}, true}),
+                         ByName());
 
 } // namespace
 } // namespace nested_if_test

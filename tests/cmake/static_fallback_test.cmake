@@ -45,7 +45,7 @@ if(NOT result EQUAL 0)
 endif()
 
 # Both without TERM, so that neither sends its title to a terminal the test
-# may have been started from.
+# may have been started from, and with no input, so that neither waits on it.
 foreach(which IN ITEMS shared expected)
     if(which STREQUAL "shared")
         set(path "${WORK}/build/Release/nested_if")
@@ -54,14 +54,17 @@ foreach(which IN ITEMS shared expected)
     endif()
     execute_process(
         COMMAND "${CMAKE_COMMAND}" -E env --unset=TERM "${path}"
+        INPUT_FILE /dev/null
         RESULT_VARIABLE ${which}_result
         OUTPUT_VARIABLE ${which}_out
         ERROR_VARIABLE ${which}_err)
 endforeach()
-if(NOT expected_result EQUAL 0 OR expected_out STREQUAL "")
-    message(FATAL_ERROR "${PROGRAM} exited ${expected_result} and wrote\n${expected_out}")
+# Held to what the build's program does, whatever main.cpp holds.
+if(NOT expected_result MATCHES "^[0-9]+$" OR expected_out STREQUAL "")
+    message(FATAL_ERROR "${PROGRAM} ended with ${expected_result} and wrote\n${expected_out}")
 endif()
-if(NOT shared_result EQUAL 0 OR NOT shared_out STREQUAL expected_out OR NOT shared_err STREQUAL "")
+if(NOT shared_result STREQUAL expected_result OR NOT shared_out STREQUAL expected_out
+   OR NOT shared_err STREQUAL expected_err)
     message(FATAL_ERROR
         "the program linked shared exited ${shared_result} and wrote\n${shared_out}\n"
         "and on stderr\n${shared_err}\ninstead of\n${expected_out}")

@@ -5,8 +5,9 @@
 # requires it, so a program that crashes fails once rather than in every test.
 # The lesson comes last, as the fixture's cleanup, so that what it says after
 # a learner's edit of main.cpp is the last thing on the screen. Just before it
-# comes the test that says which values give which lines, which a learner
-# reads after changing a condition rather than a value.
+# come the test that says which values give which lines, which a learner
+# reads after changing a condition rather than a value, and the README's
+# tests, which a learner reads after an edit that leaves a doc untrue.
 #
 # nested_if_facility(<name> [OPTION <variable>] [THERE <bool>] [FOUND <bool>]
 #                    WHY_NOT <why not> [TESTS <filter>] [SKIP_AS <NAME>...] [AT_RUN_TIME])
@@ -62,7 +63,9 @@ include(GoogleTest)
 set(nested_if_test_scripts ${CMAKE_CURRENT_LIST_DIR})
 set(nested_if_gate Program.RunsToItsEnd)
 set(nested_if_lesson Lesson.BothTestsHold)
-set(nested_if_late NestedTest.ConfirmsOnlyWhenAIs100AndBIs200)
+set(nested_if_late Copies.TakeOtherValues NestedTest.ConfirmsOnlyWhenAIs100AndBIs200
+    Readme.ShowsWhatTheProgramWrites
+    Readme.DebuggerStopsAtTheOuterTest Readme.NamesTheTitleTheProgramSets)
 set(nested_if_facilities "")
 set(nested_if_cannot_run "")
 set(nested_if_cannot_run_how "")
@@ -166,15 +169,22 @@ function(nested_if_discover_tests target)
     set(how NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
     set(taken "")
     if(arg_FRAMING)
+        list(JOIN nested_if_late ":" late)
         gtest_discover_tests(${target} ${how} TEST_FILTER ${nested_if_gate}
             PROPERTIES TIMEOUT 60 FIXTURES_SETUP program ${wine})
-        # The two reports a learner reads, without GoogleTest's frame around
+        # The reports a learner reads, without GoogleTest's frame around
         # them, so that more of them is on the last screen.
-        gtest_discover_tests(${target} ${how} TEST_FILTER ${nested_if_late}
+        gtest_discover_tests(${target} ${how} TEST_FILTER ${late}
             EXTRA_ARGS --gtest_brief=1 PROPERTIES TIMEOUT 60 FIXTURES_CLEANUP program ${wine})
         gtest_discover_tests(${target} ${how} TEST_FILTER ${nested_if_lesson}
             EXTRA_ARGS --gtest_brief=1
-            PROPERTIES TIMEOUT 60 FIXTURES_CLEANUP program DEPENDS ${nested_if_late} ${wine})
+            PROPERTIES TIMEOUT 60 FIXTURES_CLEANUP program ${wine})
+        # The lesson after all of them: a list, which the discovery's
+        # properties would cut at its first item, so set once they are read.
+        set(lesson_last ${CMAKE_CURRENT_BINARY_DIR}/lesson_last.cmake)
+        file(WRITE ${lesson_last} "set_tests_properties(${nested_if_lesson} PROPERTIES DEPENDS "
+            "\"${nested_if_late}\")\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${lesson_last})
         set(taken ${nested_if_gate} ${nested_if_lesson} ${nested_if_late})
     endif()
     foreach(facility IN LISTS nested_if_facilities)

@@ -39,6 +39,9 @@ struct Launch {
     std::function<void(const std::string &)> on_output;
     bool err_closed = false;
     bool in_closed = false; // otherwise the null device: never the test's own stdin
+    // Instead, a pipe that holds this text and then ends: what the program
+    // leaves of it is Result::in_left.
+    std::optional<std::string> in_text;
 #ifdef _WIN32
     std::string err_file;        // stderr to this file, read back into Result::err
     bool err_on_console = false; // stderr on the console the test has
@@ -55,6 +58,7 @@ struct Result {
     std::vector<std::string> records; // stdout write by write, for Output::records
     std::string err;
     std::string terminal;           // what reached the pty, with Launch::terminal
+    std::string in_left;            // what the program did not read of Launch::in_text
     std::optional<int> exit_status; // when it exited, rather than died of a signal
     std::string ending;             // how it ended, in words
 };
@@ -73,6 +77,10 @@ Result run(const Launch &launch);
 
 // "PATH=..." as the test itself has it, for an environment built from nothing.
 std::string path_entry();
+
+// Sets a variable of the test's own environment, which the programs it starts
+// with Launch::env unset inherit.
+void set_environment(const std::string &name, const std::string &value);
 
 std::string read_file(const std::string &path);
 

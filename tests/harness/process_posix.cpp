@@ -231,6 +231,13 @@ std::string drain(int fd)
     return bytes;
 }
 
+void set_environment(const std::string &name, const std::string &value)
+{
+    if (::setenv(name.c_str(), value.c_str(), 1) != 0) {
+        fail("setenv");
+    }
+}
+
 Result run(const Launch &launch)
 {
     Fd out_read;
@@ -263,7 +270,22 @@ Result run(const Launch &launch)
     Fd err_write;
     make_pipe(err_read, err_write);
     Fd in;
-    if (!launch.in_closed) {
+    // The parent's own read end of an in_text pipe, to read what is left.
+    Fd in_kept;
+    if (launch.in_text) {
+        Fd in_write;
+        make_pipe(in, in_write);
+        // Small enough for the pipe's buffer: the write never waits.
+        if (::write(in_write.fd, launch.in_text->data(), launch.in_text->size()) !=
+            static_cast<ssize_t>(launch.in_text->size())) {
+            fail("write to the input pipe");
+        }
+        in_kept.fd = ::dup(in.fd);
+        if (in_kept.fd < 0) {
+            fail("dup");
+        }
+        close_on_exec(in_kept.fd);
+    } else if (!launch.in_closed) {
         in.fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (in.fd < 0) {
             fail("open /dev/null");
@@ -310,6 +332,9 @@ Result run(const Launch &launch)
     set_ending(wait_status, result);
     if (launch.terminal) {
         result.terminal = drain(master.fd);
+    }
+    if (in_kept.fd >= 0) {
+        result.in_left = drain(in_kept.fd);
     }
     if (launch.out == Output::file) {
         result.out = read_file(launch.out_file);

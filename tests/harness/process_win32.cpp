@@ -213,6 +213,13 @@ std::string start_failure(const std::string &path, unsigned long error)
     return text;
 }
 
+void set_environment(const std::string &name, const std::string &value)
+{
+    if (!SetEnvironmentVariableW(widen(name).c_str(), widen(value).c_str())) {
+        fail("SetEnvironmentVariableW");
+    }
+}
+
 Result run(const Launch &launch)
 {
     Handle out_read;
@@ -244,7 +251,22 @@ Result run(const Launch &launch)
         make_pipe(err_read, err_write);
     }
     Handle in;
-    if (!launch.in_closed) {
+    // The parent's own read end of an in_text pipe, to read what is left.
+    Handle in_kept;
+    if (launch.in_text) {
+        Handle in_write;
+        SECURITY_ATTRIBUTES attributes = inheritable();
+        DWORD written = 0;
+        // Small enough for the pipe's buffer: the write never waits.
+        if (!CreatePipe(in.out(), in_write.out(), &attributes, 4096) ||
+            !SetHandleInformation(in_write.get(), HANDLE_FLAG_INHERIT, 0) ||
+            !WriteFile(in_write.get(), launch.in_text->data(),
+                       static_cast<DWORD>(launch.in_text->size()), &written, nullptr) ||
+            !DuplicateHandle(GetCurrentProcess(), in.get(), GetCurrentProcess(), in_kept.out(), 0,
+                             FALSE, DUPLICATE_SAME_ACCESS)) {
+            fail("CreatePipe for stdin");
+        }
+    } else if (!launch.in_closed) {
         in = open_for_child("NUL", GENERIC_READ, OPEN_EXISTING);
     }
 
@@ -295,6 +317,9 @@ Result run(const Launch &launch)
         fail("GetExitCodeProcess");
     }
     result.exit_status = static_cast<int>(code);
+    if (in_kept.get() != nullptr) {
+        read_all(in_kept.get(), result.in_left, nullptr, {});
+    }
     char ending[32];
     std::snprintf(ending, sizeof ending, code > 255 ? "exit code 0x%08lx" : "exit status %lu",
                   static_cast<unsigned long>(code));
