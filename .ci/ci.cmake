@@ -8,7 +8,10 @@
 #        [CHECK <shell command>]...)
 #   A job that runs a shell command in a clone of what is committed, in a
 #   folder of its own (.ci/job says what it fails on). A job holds MEMORY GiB
-#   (2) and CORES cores (2) of what .ci/jobs finds the machine has.
+#   (2) and CORES cores (1) of what .ci/jobs finds the machine has: a build
+#   with -j 4 spends much of its time configuring, linking and waiting on its
+#   tests, so four at once on four cores finish sooner than one or two.
+#   Jobs start before the checks, which take seconds.
 include(${CMAKE_CURRENT_LIST_DIR}/docs.cmake)
 set(ci_scripts "${CMAKE_CURRENT_LIST_DIR}")
 
@@ -25,7 +28,7 @@ endfunction()
 function(ci_job name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "TERMINAL"
         "CLONE;BUILD;SKIPS;MEMORY;CORES;TIMEOUT;COMMAND" "CHECK")
-    foreach(default IN ITEMS "MEMORY 2" "CORES 2" "TIMEOUT 900" "CLONE clone")
+    foreach(default IN ITEMS "MEMORY 2" "CORES 1" "TIMEOUT 900" "CLONE clone")
         string(REPLACE " " ";" default "${default}")
         list(GET default 0 key)
         list(GET default 1 value)
@@ -53,7 +56,8 @@ function(ci_job name)
     add_test(NAME "${name}" COMMAND bash "${ci_scripts}/job" ${options} "${SOURCE}" "${arg_COMMAND}"
         WORKING_DIRECTORY "${folder}")
     set_tests_properties("${name}" PROPERTIES TIMEOUT ${arg_TIMEOUT}
-        PROCESSORS ${arg_CORES} RESOURCE_GROUPS "memory:${arg_MEMORY}" FIXTURES_REQUIRED ci_jobs)
+        PROCESSORS ${arg_CORES} RESOURCE_GROUPS "memory:${arg_MEMORY}" FIXTURES_REQUIRED ci_jobs
+        COST 10)
     # Once the jobs have ended, however they ended: none left its clone.
     if(NOT TEST Jobs.LeftNoClone)
         add_test(NAME Jobs.LeftNoClone
