@@ -56,6 +56,7 @@ job_case "the skip expected, seen" passes --build build --skips "$work/skips.txt
 reason='did not have' job_case "the skip expected, not seen" fails --build build --skips "$work/skips.txt" "$plain"
 reason='Tests skipped in' job_case "another skip expected" fails --build build --skips "$work/other-skips.txt" "$skipping"
 job_case "a build folder where ctest never ran" fails --build build "true"
+job_case "a failed command, its skips as expected" fails --build build "$plain && exit 1"
 job_case "a clone in a path with spaces and non-ASCII letters" passes \
     --clone "a path é/nested_if" --check "test -f plain/CMakeLists.txt" "pwd | grep -q 'a path é/nested_if$'"
 if command -v tmux >/dev/null; then
