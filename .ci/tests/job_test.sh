@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A job (.ci/job) fails on each thing it must refuse, and on nothing else: a
 # failed command, one whose first && part failed, a compiler's warning in its
-# output, a test skipped that it expects to run or a skip it expects and did
-# not see, a failed check wherever it stands, a terminal left in other modes;
+# output, a build whose skips the skips check refuses (and it calls that check
+# as it must), a failed check wherever it stands, a terminal left in other modes;
 # and, however it ended, it leaves no clone behind.
 # usage: .ci/tests/job_test.sh
 set -euo pipefail
@@ -15,17 +15,29 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 case_log=$work/case.log
 fake_source "$work/source"
-echo '^Needs\.ATool \(skipped: the tool was not found\)$' >"$work/skips.txt"
-echo '^Needs\.AnotherTool \(skipped: .*\)$' >"$work/other-skips.txt"
-skipping="cmake -S skips -B build && ctest --test-dir build"
-plain="cmake -S plain -B build && ctest --test-dir build"
+# The job runs from a copy, beside a stand-in for the skips check
+# (.ci/expect_no_skips.cmake, whose own test is Checks.ExpectNoSkipsTakesOnlyTheExpected):
+# it notes how it was called, and takes a build whose folder holds a verdict
+# "right", refusing any other.
+mkdir "$work/ci"
+cp "$here/../job" "$work/ci/job"
+cat >"$work/ci/expect_no_skips.cmake" <<'CMAKE'
+file(WRITE "$ENV{SKIPS_CALLED}" "BUILD=${BUILD} EXPECTED=${EXPECTED}${SKIPS}\n")
+file(READ "${BUILD}/verdict" verdict)
+if(NOT verdict STREQUAL "right\n")
+    message(FATAL_ERROR "the skips check refused the build: ${verdict}")
+endif()
+CMAKE
+export SKIPS_CALLED=$work/skips-called
+right="mkdir build && echo right >build/verdict"
+wrong="mkdir build && echo wrong >build/verdict"
 
 # usage: job_case CASE WANT [OPTION]... COMMAND
 job_case() {
     local what=$1 want=$2 folder=$work/job
     shift 2
     rm -rf "$folder" && mkdir "$folder"
-    judged "$what" "$want" "$(cd "$folder" && verdict "$here/../job" "${@:1:$#-1}" \
+    judged "$what" "$want" "$(cd "$folder" && verdict "$work/ci/job" "${@:1:$#-1}" \
         "$work/source" "${@: -1}")"
     [[ ${wrong_cases[*]:-} != *"$what"* ]] || cat "$case_log"
     local left
@@ -50,15 +62,29 @@ job_case "a check reads the job's output" passes --check 'grep -q -x hello "$JOB
 # shellcheck disable=SC2016 # the same
 job_case "a check that does not find it" fails --check 'grep -q -x bye "$JOB_LOG"' "echo hello"
 job_case "a check after a failed command" fails --check "true" "false"
-job_case "no skips expected, none seen" passes --build build "$plain"
-reason='Tests skipped in' job_case "no skips expected, one seen" fails --build build "$skipping"
-job_case "the skip expected, seen" passes --build build --skips "$work/skips.txt" "$skipping"
-reason='did not have' job_case "the skip expected, not seen" fails --build build --skips "$work/skips.txt" "$plain"
-reason='Tests skipped in' job_case "another skip expected" fails --build build --skips "$work/other-skips.txt" "$skipping"
-job_case "a build folder where ctest never ran" fails --build build "true"
-job_case "a failed command, its skips as expected" fails --build build "$plain && exit 1"
+# usage: skips_called_case CASE HOW  (HOW: how the skips check was called, or
+# nothing when it must not have been)
+skips_called_case() {
+    local how=''
+    [[ ! -f $SKIPS_CALLED ]] || how=$(<"$SKIPS_CALLED")
+    judged "$1, the skips check called as it must be" passes \
+        "$([[ $how == "$2" ]] && echo passes || echo fails)"
+    [[ $how == "$2" ]] || echo "  it was called: ${how:-not at all}; it must be: ${2:-not at all}"
+    rm -f "$SKIPS_CALLED"
+}
+job_case "the skips check takes the build" passes --build build "$right"
+skips_called_case "the skips check takes the build" "BUILD=$work/job/clone/build EXPECTED="
+reason='the skips check refused the build' job_case "the skips check refuses the build" fails \
+    --build build "$wrong"
+skips_called_case "the skips check refuses the build" "BUILD=$work/job/clone/build EXPECTED="
+job_case "the skips that the job expects" passes --build build --skips some-skips "$right"
+skips_called_case "the skips that the job expects" "BUILD=$work/job/clone/build EXPECTED=some-skips"
+job_case "a failed command, its skips as expected" fails --build build "$right && exit 1"
+skips_called_case "a failed command, its skips as expected" ""
+job_case "no build folder named" passes "$wrong"
+skips_called_case "no build folder named" ""
 job_case "a clone in a path with spaces and non-ASCII letters" passes \
-    --clone "a path é/nested_if" --check "test -f plain/CMakeLists.txt" "pwd | grep -q 'a path é/nested_if$'"
+    --clone "a path é/nested_if" --check "test -f README.md" "pwd | grep -q 'a path é/nested_if$'"
 if command -v tmux >/dev/null; then
     job_case "in a terminal, a command that passes" passes --terminal "true"
     job_case "in a terminal, a command that fails" fails --terminal "exit 4"
@@ -66,8 +92,10 @@ if command -v tmux >/dev/null; then
     reason='changed the modes' job_case "in a terminal left without echo" fails --terminal "stty -echo"
     reason='changed the modes' job_case "in a terminal left in raw mode" fails --terminal "stty raw"
     job_case "in a terminal whose modes are put back" passes --terminal "stty -echo && stty echo"
-    job_case "in a terminal, the skip expected, seen" passes --terminal --build build \
-        --skips "$work/skips.txt" "$skipping"
+    job_case "in a terminal, the skips check takes the build" passes --terminal --build build \
+        "$right"
+    skips_called_case "in a terminal, the skips check takes the build" \
+        "BUILD=$work/job/clone/build EXPECTED="
 else
     echo "error: tmux was not found: the terminal's cases cannot run" >&2
     wrong_cases+=("the terminal's cases")
@@ -76,7 +104,7 @@ fi
 # Stopped as CTest stops a job past its time but for its kill: the clone goes.
 folder=$work/stopped
 mkdir "$folder"
-(cd "$folder" && exec "$here/../job" "$work/source" "sleep 60") >"$case_log" 2>&1 &
+(cd "$folder" && exec "$work/ci/job" "$work/source" "sleep 60") >"$case_log" 2>&1 &
 job=$!
 until [[ -d $folder/clone ]]; do sleep 0.1; done
 kill -TERM "$job"
