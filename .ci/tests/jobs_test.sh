@@ -72,12 +72,16 @@ meet_case() {
 # The memory .ci/jobs finds here, from its own words.
 "$ci/jobs" "$work/build" >"$case_log" 2>&1 || true
 gib=$(sed -n 's/^== CI.s jobs: cores [0-9]*, memory \([0-9]*\) GiB$/\1/p' "$case_log")
-jobs=(taskset -c 0-1 "$ci/jobs")
-meet_case "two jobs on two cores" passes 1
-jobs=(taskset -c 0 "$ci/jobs")
-meet_case "two jobs on one core" fails 1
-jobs=(taskset -c 0-1 "$ci/jobs")
-meet_case "two jobs on two cores that each need all the memory" fails "$gib"
+if (($(nproc) >= 2)); then
+    jobs=(taskset -c 0-1 "$ci/jobs")
+    meet_case "two jobs on two cores" passes 1
+    jobs=(taskset -c 0 "$ci/jobs")
+    meet_case "two jobs on one core" fails 1
+    jobs=(taskset -c 0-1 "$ci/jobs")
+    meet_case "two jobs on two cores that each need all the memory" fails "$gib"
+else
+    echo "left out: the cases of two jobs at once (this process may use one core only)"
+fi
 
 # In a memory cgroup whose limit is below what the system has available, the
 # jobs get the limit. Only where this process may make one (root, and a
