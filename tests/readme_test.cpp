@@ -87,8 +87,14 @@ std::vector<Example> output_examples()
 std::size_t line_writing(const std::string &line)
 {
     const std::vector<std::string> source = lines_of(read_file(NESTED_IF_MAIN_CPP));
-    for (const std::string &text :
-         {"\"" + line + "\"", "\"" + line.substr(0, line.find(": ") + 2)}) {
+    // Built by appending: GCC 12 takes "..." + std::string for an overlapping
+    // copy in C++20 (-Wrestrict).
+    std::string whole = "\"";
+    whole += line;
+    whole += '"';
+    std::string label = "\"";
+    label += line.substr(0, line.find(": ") + 2);
+    for (const std::string &text : {whole, label}) {
         for (std::size_t at = 0; at < source.size(); ++at) {
             if (source[at].find(text) != std::string::npos) {
                 return at + 1;
