@@ -94,7 +94,7 @@ if(NOT WIN32)
     find_program(NESTED_IF_MERMAID mermaid DOC "Mermaid's renderer, to check the docs' diagrams")
     nested_if_facility(mermaid OPTION NESTED_IF_MERMAID
         WHY_NOT "mermaid was not found: npm install --global mermaid, with Node.js"
-        TESTS "Docs.DiagramsRender:Checks.DiagramsTestReadsBracketsAsText")
+        TESTS "Docs.DiagramsRender")
 else()
     # Message-mode named pipes give every write as a record of its own.
     nested_if_facility(seqpacket THERE TRUE WHY_NOT "" TESTS "" SKIP_AS RECORDS)

@@ -11,11 +11,10 @@ target_link_libraries(nested_if_tests PRIVATE nested_if_console_title ${CMAKE_DL
 nested_if_use_reasons(nested_if_tests)
 nested_if_discover_tests(nested_if_tests FRAMING)
 
-# The docs' diagrams render, and the test that says so reads brackets as text.
+# The docs' diagrams render (that the test reads brackets as text is one of
+# CI's own checks, .ci/CMakeLists.txt: it renders for seconds).
 nested_if_script_test(Docs.DiagramsRender diagrams_test.cmake -DSOURCE=${PROJECT_SOURCE_DIR}
     -DMERMAID=${NESTED_IF_MERMAID} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/diagrams)
-nested_if_script_test(Checks.DiagramsTestReadsBracketsAsText diagrams_check_test.cmake
-    -DMERMAID=${NESTED_IF_MERMAID} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/diagrams-check)
 
 # CI's check of a program's lines, and the harness's proof, each fed what
 # they must refuse. POSIX alone: the stand-ins are sh, and the probe writes
@@ -37,14 +36,9 @@ endif()
 # What run_apart.sh says when Wine fails on its own, from Wine's own words.
 nested_if_script_test(Checks.RunApartNamesWinesFailures run_apart_test.cmake)
 
-# How the Windows tests share Wine's prefix and server, with stand-ins for Wine.
-nested_if_script_test(Checks.WineServerSharesAndRemakesThePrefix wine_server_test.cmake
-    -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/cmake/wine_server.cmake
-    -DWORK=${CMAKE_CURRENT_BINARY_DIR}/wine-server)
+# How the Windows tests share Wine's prefix and server is one of CI's own
+# checks (.ci/CMakeLists.txt): its lock's cases wait out their timeouts.
 
-# Where the toolchain has no static libraries, configure says so and links the
-# runtime shared: shown with a compiler that refuses -static.
-nested_if_script_test(StaticRuntime.FallsBackToSharedWithANotice static_fallback_test.cmake
-    -DSOURCE=${PROJECT_SOURCE_DIR} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/static-fallback
-    -DCXX=${CMAKE_CXX_COMPILER} -DGENERATOR=${CMAKE_GENERATOR} -DPROGRAM=$<TARGET_FILE:nested_if>
-    PROPERTIES TIMEOUT 300)
+# That configure links the runtime shared, with a notice, where the toolchain
+# has no static libraries is one of CI's own checks (.ci/CMakeLists.txt): it
+# builds the program twice.

@@ -3,11 +3,40 @@
 # one line and link the runtime shared, and the program must still write what
 # the program of the build under test writes.
 # Usage: cmake -DSOURCE=dir -DWORK=dir -DCXX=compiler -DGENERATOR=name
-#              -DPROGRAM=the build's nested_if -P static_fallback_test.cmake
+#              [-DPROGRAM=the build's nested_if] -P static_fallback_test.cmake
+#   Without PROGRAM, the program is built here as well, with CXX as it is.
 cmake_minimum_required(VERSION 3.22)
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
+
+# Configures and builds SOURCE in <folder> with <compiler>; the configure's
+# stderr goes to <err_var>.
+function(build_with compiler folder err_var)
+    execute_process(
+        COMMAND "${CMAKE_COMMAND}" -S "${SOURCE}" -B "${folder}" -G "${GENERATOR}"
+                -DCMAKE_CXX_COMPILER=${compiler} -DBUILD_TESTING=OFF
+        RESULT_VARIABLE result
+        OUTPUT_VARIABLE out
+        ERROR_VARIABLE err)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "configure failed:\n${out}${err}")
+    endif()
+    set(${err_var} "${err}" PARENT_SCOPE)
+    execute_process(
+        COMMAND "${CMAKE_COMMAND}" --build "${folder}" --config Release
+        RESULT_VARIABLE result
+        OUTPUT_VARIABLE out
+        ERROR_VARIABLE err)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "build failed:\n${out}${err}")
+    endif()
+endfunction()
+
+if(NOT DEFINED PROGRAM)
+    build_with("${CXX}" "${WORK}/as-it-is" ignored)
+    set(PROGRAM "${WORK}/as-it-is/Release/nested_if")
+endif()
 
 set(compiler "${WORK}/c++-without-static-libraries")
 file(WRITE "${compiler}" "#!/bin/sh
@@ -21,27 +50,10 @@ exec '${CXX}' \"$@\"
 ")
 file(CHMOD "${compiler}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
-execute_process(
-    COMMAND "${CMAKE_COMMAND}" -S "${SOURCE}" -B "${WORK}/build" -G "${GENERATOR}"
-            -DCMAKE_CXX_COMPILER=${compiler} -DBUILD_TESTING=OFF
-    RESULT_VARIABLE result
-    OUTPUT_VARIABLE out
-    ERROR_VARIABLE err)
-if(NOT result EQUAL 0)
-    message(FATAL_ERROR "configure failed:\n${out}${err}")
-endif()
+build_with("${compiler}" "${WORK}/build" err)
 set(notice "nested_if: the toolchain cannot link the runtime statically, so it is linked shared\n")
 if(NOT err STREQUAL notice)
     message(FATAL_ERROR "configure should have written just\n${notice}to stderr, but wrote\n${err}")
-endif()
-
-execute_process(
-    COMMAND "${CMAKE_COMMAND}" --build "${WORK}/build" --config Release
-    RESULT_VARIABLE result
-    OUTPUT_VARIABLE out
-    ERROR_VARIABLE err)
-if(NOT result EQUAL 0)
-    message(FATAL_ERROR "build failed:\n${out}${err}")
 endif()
 
 # Both without TERM, so that neither sends its title to a terminal the test
