@@ -65,6 +65,25 @@ const ProbeCase probe_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HarnessRun, testing::ValuesIn(probe_cases), ByName());
 
+// A program that never ends is stopped at its limit, and its result says so
+// and has no exit status, with what it wrote by then; one that ends in time
+// is left to end.
+TEST(Harness, StopsAProgramThatNeverEndsAtItsLimit)
+{
+    Launch never({probe, "never", "out", "err"});
+    never.limit = std::chrono::milliseconds(300);
+    const Result stopped = run(never);
+    EXPECT_EQ(stopped.exit_status, std::nullopt) << stopped.ending;
+    EXPECT_EQ(stopped.ending, stopped_ending(never.limit));
+    EXPECT_EQ(stopped.ending, "being stopped by the test: it was still running after 300 ms");
+    EXPECT_EQ(stopped.out, "out");
+    EXPECT_EQ(stopped.err, "err");
+
+    Launch ends({probe, "3"});
+    ends.limit = std::chrono::milliseconds(300);
+    EXPECT_THAT(run(ends), ExitedWith(3));
+}
+
 #ifdef _WIN32
 // A program that Windows cannot find because its path is too long is named as
 // such, with the limit; one that is not there at all is not.

@@ -201,7 +201,10 @@ namespace {
 std::string other_differences(const Behaviour &b)
 {
     std::string words;
-    if (b.exit_status != 0) {
+    if (!b.exit_status && b.ending == stopped_ending(run_limit)) {
+        words += "The program does not end by itself (" + b.ending +
+                 "): does it loop? The lesson's exits at once, with status 0.\n";
+    } else if (b.exit_status != 0) {
         words += "The program ends with " + b.ending +
                  "; the lesson's exits with status 0, as its main returns 0.\n";
     }

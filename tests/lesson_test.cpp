@@ -28,6 +28,10 @@ Behaviour behaviour()
     b.exit_status = plain_run().exit_status;
     b.ending = plain_run().ending;
     b.err = plain_run().err;
+    // A program that never ends says no more in another run.
+    if (never_ends()) {
+        return b;
+    }
     b.reads_input = input_taken("100\n") != 0;
     b.copy_unmade = why_unmade(run_copy(Variant{"lesson", lesson_a, lesson_b}));
 #ifndef _WIN32
@@ -162,6 +166,14 @@ Behaviour with_exit_status(int status)
     return b;
 }
 
+Behaviour never_ending()
+{
+    Behaviour b;
+    b.exit_status = std::nullopt;
+    b.ending = stopped_ending(run_limit);
+    return b;
+}
+
 Behaviour with_title(std::optional<std::string> title)
 {
     Behaviour b;
@@ -271,6 +283,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {"main.cpp holds", put_back, "outer test", "title", "input"},
                    lessons_table,
                    with_exit_status(3)},
+        ReportCase{"never_ends",
+                   {},
+                   {"The program does not end by itself (being stopped by the test: it was "
+                    "still running after",
+                    "does it loop?"},
+                   {"The program ends with", "main.cpp holds a ="},
+                   {{no_line, confirmation, true}, {no_line, a_100, true}, {no_line, b_200, true}},
+                   never_ending()},
         ReportCase{"exit_status_3_and_a_99",
                    {a_99, b_200},
                    {"main.cpp holds a = 99 and b = 200", outer_fails,

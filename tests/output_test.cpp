@@ -166,6 +166,9 @@ TEST(Output, WritesEachLineAsSoonAsItEnds)
 // this main.cpp: it takes each pair of values.
 TEST(Copies, TakeOtherValues)
 {
+    if (never_ends()) {
+        GTEST_SKIP() << never_ends_skip;
+    }
     for (const Variant &v : variants) {
         const std::string why = why_unmade(run_copy(v));
         if (!why.empty()) {
@@ -203,6 +206,9 @@ std::vector<std::string> differences(const std::vector<std::string> &written,
 // which values now give which lines.
 TEST(NestedTest, ConfirmsOnlyWhenAIs100AndBIs200)
 {
+    if (never_ends()) {
+        GTEST_SKIP() << never_ends_skip;
+    }
     std::string report;
     for (const Variant &v : variants) {
         const Result r = run_copy(v);

@@ -16,6 +16,11 @@ const PlainRun &plain_run()
     return plain;
 }
 
+bool never_ends()
+{
+    return plain_run().ending == stopped_ending(run_limit);
+}
+
 std::size_t input_taken(const std::string &given)
 {
     Launch launch({program});

@@ -63,6 +63,13 @@ struct PlainRun {
 };
 const PlainRun &plain_run();
 
+// Whether the plain run had to be stopped, as a program that never ends is.
+// The tests that run the program again, or its copies, after the gate has
+// failed then skip, saying so, rather than wait out their limit too.
+bool never_ends();
+inline const std::string never_ends_skip =
+    "the program does not end by itself (Program.RunsToItsEnd), and its copies would not either";
+
 // How many bytes of <given> the program takes from its standard input, a
 // pipe that holds them: none, as the lesson's program reads no input.
 std::size_t input_taken(const std::string &given);

@@ -133,6 +133,9 @@ std::string where_they_differ(const Example &example, const std::vector<std::str
 
 TEST(Readme, ShowsWhatTheProgramWrites)
 {
+    if (never_ends()) {
+        GTEST_SKIP() << never_ends_skip;
+    }
     const std::vector<Example> examples = output_examples();
     ASSERT_THAT(examples, testing::Not(testing::IsEmpty())) << "README.md shows no output";
     for (const Example &example : examples) {
@@ -241,6 +244,9 @@ TEST(Readme, DebuggerStopsAtTheOuterTest)
 // Windows.
 TEST(Readme, NamesTheTitleTheProgramSets)
 {
+    if (never_ends()) {
+        GTEST_SKIP() << never_ends_skip;
+    }
     const std::string readme = read_file(NESTED_IF_README);
     const auto title = title_named(readme);
     ASSERT_TRUE(title) << "README.md names no title (\"title to `...`\")";

@@ -4,10 +4,13 @@
 // that a test's result travels, to see that a failure arrives as one.
 // Arguments from a "--" on are not its own: it can then stand in for an
 // emulator, which is given the program to run after its own arguments.
+// With STATUS "never", it writes OUT and ERR and then never ends.
 // usage: nested_if_probe STATUS [OUT [ERR]] [-- IGNORED...]
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 int main(int argc, char **argv)
 {
@@ -24,6 +27,12 @@ int main(int argc, char **argv)
     }
     if (own > 3) {
         std::fputs(argv[3], stderr);
+    }
+    if (std::strcmp(argv[1], "never") == 0) {
+        std::fflush(nullptr);
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
     }
     return std::atoi(argv[1]);
 }

@@ -4,6 +4,7 @@
 #ifndef NESTED_IF_TESTS_PROCESS_H
 #define NESTED_IF_TESTS_PROCESS_H
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -28,6 +29,22 @@ enum class Output {
 #endif
 };
 
+// How long a program that a test starts may run before the test stops it:
+// the program itself takes milliseconds, and Wine more to start one.
+#ifdef _WIN32
+inline constexpr std::chrono::milliseconds run_limit{20000};
+#else
+inline constexpr std::chrono::milliseconds run_limit{5000};
+#endif
+
+// Result::ending for a program that was stopped at its limit.
+inline std::string stopped_ending(std::chrono::milliseconds limit)
+{
+    const auto ms = limit.count();
+    return "being stopped by the test: it was still running after " +
+           (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms");
+}
+
 struct Launch {
     explicit Launch(std::vector<std::string> command) : argv(std::move(command)) {}
 
@@ -39,6 +56,8 @@ struct Launch {
     std::function<void(const std::string &)> on_output;
     bool err_closed = false;
     bool in_closed = false; // otherwise the null device: never the test's own stdin
+    // Past this, the program is stopped, and its Result has no exit status.
+    std::chrono::milliseconds limit = run_limit;
     // Instead, a pipe that holds this text and then ends: what the program
     // leaves of it is Result::in_left.
     std::optional<std::string> in_text;

@@ -1,5 +1,6 @@
 // The process layer on POSIX: fork, exec and poll, with POSIX calls only.
 #include "process.h"
+#include "watchdog.h"
 
 #include <array>
 #include <cerrno>
@@ -322,6 +323,9 @@ Result run(const Launch &launch)
     in.reset();
 
     Result result;
+    // The child leads a session of its own, and so a process group: stopped
+    // with whatever it started.
+    Watchdog watchdog(launch.limit, [pid] { ::kill(-pid, SIGKILL); });
     collect(launch, out_read.fd, err_read.fd, result);
     int wait_status = 0;
     while (::waitpid(pid, &wait_status, 0) < 0) {
@@ -330,6 +334,10 @@ Result run(const Launch &launch)
         }
     }
     set_ending(wait_status, result);
+    if (watchdog.done()) {
+        result.exit_status.reset();
+        result.ending = stopped_ending(launch.limit);
+    }
     if (launch.terminal) {
         result.terminal = drain(master.fd);
     }

@@ -1,6 +1,7 @@
 // The process layer on Windows: CreateProcessW with inheritable handles, and
 // a thread that reads stderr while stdout is read.
 #include "process.h"
+#include "watchdog.h"
 
 #include <atomic>
 #include <functional>
@@ -298,6 +299,9 @@ Result run(const Launch &launch)
     in.reset();
 
     Result result;
+    // Its pipes close as it ends, so the reads below end with it too.
+    const HANDLE to_stop = process.get();
+    Watchdog watchdog(launch.limit, [to_stop] { TerminateProcess(to_stop, 1); });
     std::thread err_reader;
     if (err_read.get() != nullptr) {
         err_reader = std::thread([&] { read_all(err_read.get(), result.err, nullptr, {}); });
@@ -324,6 +328,10 @@ Result run(const Launch &launch)
     std::snprintf(ending, sizeof ending, code > 255 ? "exit code 0x%08lx" : "exit status %lu",
                   static_cast<unsigned long>(code));
     result.ending = ending;
+    if (watchdog.done()) {
+        result.exit_status.reset();
+        result.ending = stopped_ending(launch.limit);
+    }
     if (launch.out == Output::file) {
         result.out = read_file(launch.out_file);
     }
