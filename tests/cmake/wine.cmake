@@ -100,17 +100,13 @@ set(nested_if_wine_console_emulator
 # shares it ends. The prefix is made, or made again when an earlier attempt
 # was cut short, as the tests are built: finding them already runs Wine.
 set(nested_if_wine_fixture wine)
-# cmake takes -D only before -P: one after it reaches the script as a bare
-# argument, and the action would be none.
 set(wine_server ${CMAKE_COMMAND} -DWINE=${wine_loader} -DWINESERVER=${NESTED_IF_WINESERVER}
-    -DPREFIX=${wine_prefix} -DHOME=${wine_home} -DUSER=${CMAKE_BINARY_DIR})
-set(wine_server_script -P ${CMAKE_CURRENT_LIST_DIR}/wine_server.cmake)
-add_custom_target(nested_if_wine_prefix ALL
-    COMMAND ${wine_server} -DACTION=prepare ${wine_server_script}
+    -DPREFIX=${wine_prefix} -DHOME=${wine_home} -DUSER=${CMAKE_BINARY_DIR}
+    -P ${CMAKE_CURRENT_LIST_DIR}/wine_server.cmake)
+add_custom_target(nested_if_wine_prefix ALL COMMAND ${wine_server} -DACTION=prepare
     COMMENT "Making Wine's prefix for the tests, once, in ${NESTED_IF_WINE_DIR}" VERBATIM)
 foreach(action IN ITEMS start stop)
-    add_test(NAME Wine.${action}_server
-        COMMAND ${wine_server} -DACTION=${action} ${wine_server_script})
+    add_test(NAME Wine.${action}_server COMMAND ${wine_server} -DACTION=${action})
 endforeach()
 set_tests_properties(Wine.start_server PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
 # After every test: those that start Wine need the gate, which needs Wine.
