@@ -83,6 +83,12 @@ check_once("a crash after a failure, once" "echo '${failed}'\n${segv}" 139 "${cr
 check_once("a crash with no result, once" "echo partial\n${segv}" 139
     "run_apart.sh: Wine died of signal 11, with no test result written")
 check_once("a failing test, once" "echo '${failed}'\nexit 1" 1 none)
+check_once("nothing written and exit 1, once" "exit 1" 0
+    "${again}Wine exited 1 with nothing written: the program never started")
+check("nothing written and exit 1" shell "exit 1" 1
+    "run_apart.sh: Wine exited 1 with nothing written: the program never started")
+check("nothing written and exit 0" shell "exit 0" 0 none)
+check_once("only stderr written and exit 1, once" "echo oops >&2\nexit 1" 1 none)
 
 nested_if_cases_end("of the cases did not end as they should"
     "Every case ended as it should through run_apart.sh")

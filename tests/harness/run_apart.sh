@@ -8,7 +8,9 @@
 # Under load, Wine itself now and then fails a run: the 32-bit loader dies of a
 # signal as the program exits, after the test has written its result (seen:
 # SIGSEGV in Wine's ntdll while a thread is torn down), or its start.exe, which
-# starts a 64-bit program for the 32-bit loader, fails to start it at all.
+# starts a 64-bit program for the 32-bit loader, fails to start it at all, or
+# Wine exits non-zero having written nothing, the program never started (seen
+# with the 64-bit loader; every program the tests start writes something).
 # Where the test had passed, or never started, the command runs once more, and
 # that run's result is the result. A failure that stays fails, and its last
 # line says which it was.
@@ -50,6 +52,9 @@ run() {
         esac
     elif [ -n "$signal" ]; then
         why="Wine died of signal $signal, with no test result written"
+    elif [ "$status" -ne 0 ] && [ ! -s "$out" ] && [ ! -s "$err" ]; then
+        why="Wine exited $status with nothing written: the program never started"
+        again=1
     fi
 }
 
