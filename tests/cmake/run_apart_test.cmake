@@ -1,7 +1,8 @@
 # Checks what tests/harness/run_apart.sh, the wrapper of every Wine test, makes
 # of a command that dies of a signal: the status stays a failure, and its last
 # line says whether the test had ended first, with the test's result line.
-# Commands that end on their own pass through as they are.
+# Commands that end on their own pass through as they are; where Wine's failure
+# was its own alone, the command runs once more.
 # Usage: cmake -P run_apart_test.cmake
 cmake_minimum_required(VERSION 3.22)
 include(${CMAKE_CURRENT_LIST_DIR}/cases.cmake)
@@ -68,6 +69,31 @@ check("start.exe failing to start the program" shell
     "run_apart.sh: Wine's start.exe could not start the program (ShellExecuteEx failed)")
 check("a program that names ShellExecuteEx and passes" shell
     "echo 'ShellExecuteEx'\necho '${passed}'" 0 none)
+# Wine's own failures where the test had passed or never started run once more,
+# and that run decides: <script_once> goes wrong on its first run only.
+set(once_mark ${CMAKE_CURRENT_BINARY_DIR}/run-apart-once)
+set(again "run_apart.sh: ran it once more, as the first run went wrong: ")
+function(check_once name script_once status last_line)
+    file(REMOVE ${once_mark})
+    check("${name}" shell "test -e '${once_mark}' && echo '${passed}' && exit 0
+touch '${once_mark}'
+${script_once}" ${status} "${last_line}")
+    file(REMOVE ${once_mark})
+endfunction()
+string(REPLACE "run_apart.sh: " "${again}" crash_again "${crash}")
+check_once("a crash after a pass, once" "echo '${passed}'\n${segv}" 0 "${crash_again}${passed}")
+check_once("start.exe failing once" "echo 'ShellExecuteEx failed'\nexit 1" 0
+    "${again}Wine's start.exe could not start the program (ShellExecuteEx failed)")
+check_once("a crash after a failure, once" "echo '${failed}'\n${segv}" 139 "${crash}${failed}")
+check_once("a crash with no result, once" "echo partial\n${segv}" 139
+    "run_apart.sh: Wine died of signal 11, with no test result written")
+check_once("a failing test, once" "echo '${failed}'\nexit 1" 1 none)
+check_once("nothing written and exit 1, once" "exit 1" 0
+    "${again}Wine exited 1 with nothing written: the program never started")
+check("nothing written and exit 1" shell "exit 1" 1
+    "run_apart.sh: Wine exited 1 with nothing written: the program never started")
+check("nothing written and exit 0" shell "exit 0" 0 none)
+check_once("only stderr written and exit 1, once" "echo oops >&2\nexit 1" 1 none)
 
 nested_if_cases_end("of the cases did not end as they should"
     "Every case ended as it should through run_apart.sh")

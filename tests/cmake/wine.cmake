@@ -1,4 +1,6 @@
-# Runs the tests of a cross-built Windows program under Wine, NESTED_IF_WINE.
+# Runs the tests of a cross-built Windows program under Wine, NESTED_IF_WINE;
+# a 64-bit program's under Wine's 64-bit loader, NESTED_IF_WINE64, where there
+# is one.
 #
 # Sets CMAKE_CROSSCOMPILING_EMULATOR to Wine with a prefix of the build tree's
 # own, a UTF-8 locale in which Wine can name any path and no display, through
@@ -46,10 +48,23 @@ set(wine_env --unset=DISPLAY --unset=LANGUAGE --unset=LC_ALL
     # No Mono or Gecko: nothing here needs them, and offering them would stall.
     # No menu builder: it would put menus and file types in the desktop's.
     WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d)
+# The loader that starts the tests' programs. Debian's wine takes the 32-bit
+# loader whenever wine32 is installed, which starts a 64-bit program through
+# Wine's start.exe, a process more that under load now and then fails to
+# start it at all; Wine's 64-bit loader starts it itself.
+set(wine_loader ${NESTED_IF_WINE})
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    get_filename_component(wine_dir "${NESTED_IF_WINE}" DIRECTORY)
+    find_program(NESTED_IF_WINE64 wine64 HINTS ${wine_dir} PATHS /usr/lib/wine
+        DOC "Wine's 64-bit loader, to run the 64-bit Windows tests")
+    if(NESTED_IF_WINE64)
+        set(wine_loader ${NESTED_IF_WINE64})
+    endif()
+endif()
 set(run_apart sh ${CMAKE_CURRENT_LIST_DIR}/../harness/run_apart.sh)
 # env(1) execs Wine, so a Wine killed by a signal reaches run_apart.sh and
 # ctest as 128 + N, where cmake -E env would exit 1.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${run_apart} env ${wine_env} LC_ALL=C.UTF-8 ${NESTED_IF_WINE})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${run_apart} env ${wine_env} LC_ALL=C.UTF-8 ${wine_loader})
 
 # A locale of the build tree's own, so that nothing on the system changes.
 set(locale_dir ${CMAKE_CURRENT_BINARY_DIR}/locale)
@@ -76,7 +91,7 @@ else()
 endif()
 set(nested_if_wine_console_emulator
     ${run_apart} sh ${CMAKE_CURRENT_LIST_DIR}/../harness/with_terminal.sh
-    env ${wine_env} ${console_locale} ${NESTED_IF_WINE})
+    env ${wine_env} ${console_locale} ${wine_loader})
 
 # Left to itself, wineserver stops a few seconds after its last client and the
 # next Wine process starts a new one, with Wine's services anew; under load, a
@@ -85,7 +100,7 @@ set(nested_if_wine_console_emulator
 # shares it ends. The prefix is made, or made again when an earlier attempt
 # was cut short, as the tests are built: finding them already runs Wine.
 set(nested_if_wine_fixture wine)
-set(wine_server ${CMAKE_COMMAND} -DWINE=${NESTED_IF_WINE} -DWINESERVER=${NESTED_IF_WINESERVER}
+set(wine_server ${CMAKE_COMMAND} -DWINE=${wine_loader} -DWINESERVER=${NESTED_IF_WINESERVER}
     -DPREFIX=${wine_prefix} -DHOME=${wine_home} -DUSER=${CMAKE_BINARY_DIR}
     -P ${CMAKE_CURRENT_LIST_DIR}/wine_server.cmake)
 add_custom_target(nested_if_wine_prefix ALL COMMAND ${wine_server} -DACTION=prepare
