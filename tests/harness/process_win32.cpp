@@ -285,9 +285,15 @@ Result run(const Launch &launch)
     }
     PROCESS_INFORMATION child{};
     const std::wstring path = widen(launch.argv.at(0));
-    if (!CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, TRUE,
-                        CREATE_UNICODE_ENVIRONMENT, launch.env ? env.data() : nullptr, nullptr,
-                        &startup, &child)) {
+    const auto create = [&] {
+        return CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, TRUE,
+                              CREATE_UNICODE_ENVIRONMENT, launch.env ? env.data() : nullptr,
+                              nullptr, &startup, &child);
+    };
+    // Wine 8, under load, now and then fails to make a 64-bit process with
+    // ERROR_INTERNAL_ERROR, a fault of its own: once more, and a second
+    // failure stands.
+    if (!create() && (GetLastError() != ERROR_INTERNAL_ERROR || !create())) {
         const DWORD error = GetLastError();
         throw std::runtime_error(start_failure(launch.argv.at(0), error));
     }
