@@ -61,7 +61,7 @@ check("a crash after two result lines, named by the last" shell
     "echo '${passed}'\necho '${failed}'\n${segv}" 139 "${crash}${failed}")
 check("an abort with no result" shell [[kill -ABRT $$]] 134
     "run_apart.sh: Wine died of signal 6, with no test result written")
-check("a status above 128 that is no signal's" shell "exit 128" 128 none)
+check("a status above 128 that is no signal's" shell "echo out\nexit 128" 128 none)
 # Wine's start.exe says why in the console's language and code page; the name
 # of the call is the part that reads the same in each.
 check("start.exe failing to start the program" shell
