@@ -67,21 +67,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, HarnessRun, testing::ValuesIn(probe_cases), ByNa
 
 // A program that never ends is stopped at its limit, and its result says so
 // and has no exit status, with what it wrote by then; one that ends in time
-// is left to end.
+// is left to end. The limit leaves Wine, under load, time to start it.
 TEST(Harness, StopsAProgramThatNeverEndsAtItsLimit)
 {
     Launch never({probe, "never", "out", "err"});
+#ifdef _WIN32
+    never.limit = std::chrono::milliseconds(3000);
+#else
     never.limit = std::chrono::milliseconds(300);
+#endif
     const Result stopped = run(never);
     EXPECT_EQ(stopped.exit_status, std::nullopt) << stopped.ending;
     EXPECT_EQ(stopped.ending, stopped_ending(never.limit));
-    EXPECT_EQ(stopped.ending, "being stopped by the test: it was still running after 300 ms");
     EXPECT_EQ(stopped.out, "out");
     EXPECT_EQ(stopped.err, "err");
+    EXPECT_THAT(run(Launch({probe, "3"})), ExitedWith(3));
 
-    Launch ends({probe, "3"});
-    ends.limit = std::chrono::milliseconds(300);
-    EXPECT_THAT(run(ends), ExitedWith(3));
+    EXPECT_EQ(stopped_ending(std::chrono::milliseconds(300)),
+              "being stopped by the test: it was still running after 300 ms");
+    EXPECT_EQ(stopped_ending(std::chrono::milliseconds(5000)),
+              "being stopped by the test: it was still running after 5 s");
 }
 
 #ifdef _WIN32

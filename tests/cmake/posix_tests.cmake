@@ -16,12 +16,9 @@ nested_if_discover_tests(nested_if_tests FRAMING)
 nested_if_script_test(Docs.DiagramsRender diagrams_test.cmake -DSOURCE=${PROJECT_SOURCE_DIR}
     -DMERMAID=${NESTED_IF_MERMAID} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/diagrams)
 
-# CI's check of a program's lines, and the harness's proof, each fed what
-# they must refuse. POSIX alone: the stand-ins are sh, and the probe writes
-# in text mode on Windows.
-nested_if_script_test(Checks.ExpectLinesRejectsEachWrongProgram ci_checks_test.cmake
-    -DSOURCE=${PROJECT_SOURCE_DIR} -DPROBE=$<TARGET_FILE:nested_if_probe>
-    -DWORK=${CMAKE_CURRENT_BINARY_DIR}/ci-checks)
+# The harness's proof, fed what it must refuse (CI's check of a program's
+# lines is fed its own among CI's checks, .ci/CMakeLists.txt). POSIX alone:
+# the stand-ins are sh, and the probe writes in text mode on Windows.
 nested_if_script_test(Checks.HarnessProofFailsForEachLostResult harness_proof_test.cmake
     -DPROBE=$<TARGET_FILE:nested_if_probe> -DPROBE_TESTS=$<TARGET_FILE:nested_if_probe_tests>)
 
@@ -33,8 +30,8 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     nested_if_results_arrive(with_terminal sh ${harness}/with_terminal.sh)
 endif()
 
-# What run_apart.sh says when Wine fails on its own, from Wine's own words.
-nested_if_script_test(Checks.RunApartNamesWinesFailures run_apart_test.cmake)
+# What run_apart.sh says when Wine fails on its own is one of CI's own checks
+# (.ci/CMakeLists.txt).
 
 # How the Windows tests share Wine's prefix and server is one of CI's own
 # checks (.ci/CMakeLists.txt): its lock's cases wait out their timeouts.
