@@ -1,10 +1,9 @@
 # Configures and builds the project with a compiler that has no static
 # libraries, as on a system without them installed: configure must say so in
 # one line and link the runtime shared, and the program must still write what
-# the program of the build under test writes.
+# the program built with CXX as it is writes.
 # Usage: cmake -DSOURCE=dir -DWORK=dir -DCXX=compiler -DGENERATOR=name
-#              [-DPROGRAM=the build's nested_if] -P static_fallback_test.cmake
-#   Without PROGRAM, the program is built here as well, with CXX as it is.
+#              -P static_fallback_test.cmake
 cmake_minimum_required(VERSION 3.22)
 
 file(REMOVE_RECURSE "${WORK}")
@@ -33,10 +32,8 @@ function(build_with compiler folder err_var)
     endif()
 endfunction()
 
-if(NOT DEFINED PROGRAM)
-    build_with("${CXX}" "${WORK}/as-it-is" ignored)
-    set(PROGRAM "${WORK}/as-it-is/Release/nested_if")
-endif()
+build_with("${CXX}" "${WORK}/as-it-is" ignored)
+set(PROGRAM "${WORK}/as-it-is/Release/nested_if")
 
 set(compiler "${WORK}/c++-without-static-libraries")
 file(WRITE "${compiler}" "#!/bin/sh
@@ -71,7 +68,7 @@ foreach(which IN ITEMS shared expected)
         OUTPUT_VARIABLE ${which}_out
         ERROR_VARIABLE ${which}_err)
 endforeach()
-# Held to what the build's program does, whatever main.cpp holds.
+# Held to what the program linked statically does, whatever main.cpp holds.
 if(NOT expected_result MATCHES "^[0-9]+$" OR expected_out STREQUAL "")
     message(FATAL_ERROR "${PROGRAM} ended with ${expected_result} and wrote\n${expected_out}")
 endif()
