@@ -201,7 +201,7 @@ namespace {
 std::string other_differences(const Behaviour &b)
 {
     std::string words;
-    if (!b.exit_status && b.ending == stopped_ending(run_limit)) {
+    if (!b.exit_status && stopped_at_run_limit(b.ending)) {
         words += "The program does not end by itself (" + b.ending +
                  "): does it loop? The lesson's exits at once, with status 0.\n";
     } else if (b.exit_status != 0) {

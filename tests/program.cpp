@@ -18,7 +18,7 @@ const PlainRun &plain_run()
 
 bool never_ends()
 {
-    return plain_run().ending == stopped_ending(run_limit);
+    return stopped_at_run_limit(plain_run().ending);
 }
 
 std::size_t input_taken(const std::string &given)

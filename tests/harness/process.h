@@ -45,6 +45,12 @@ inline std::string stopped_ending(std::chrono::milliseconds limit)
            (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms");
 }
 
+// Whether a run with this ending was stopped at the default limit, run_limit.
+inline bool stopped_at_run_limit(const std::string &ending)
+{
+    return ending == stopped_ending(run_limit);
+}
+
 struct Launch {
     explicit Launch(std::vector<std::string> command) : argv(std::move(command)) {}
 
