@@ -1,8 +1,10 @@
 # The facilities that some tests need: tools and features of the system that
 # not every machine has. Each is declared here alone (nested_if_facility,
 # test_helpers.cmake): how configure finds it, the option that turns it off,
-# why the tests cannot run without it and which tests those are. A test that
-# needs one skips for it at its start, NESTED_IF_SKIP_FOR(NESTED_IF_WHY_NOT_<NAME>).
+# why the tests cannot run without it and which GoogleTest tests those are. A
+# test that needs one skips for it at its start,
+# NESTED_IF_SKIP_FOR(NESTED_IF_WHY_NOT_<NAME>); a script or command test names
+# it where it is registered (NEEDS <facility>).
 #
 # What CI expects follows from these: where CI installs every tool, no test
 # skips; a configuration that turns facilities off skips exactly their tests;
@@ -93,8 +95,7 @@ if(NOT WIN32)
     # under Node.js.
     find_program(NESTED_IF_MERMAID mermaid DOC "Mermaid's renderer, to check the docs' diagrams")
     nested_if_facility(mermaid OPTION NESTED_IF_MERMAID
-        WHY_NOT "mermaid was not found: npm install --global mermaid, with Node.js"
-        TESTS "Docs.DiagramsRender")
+        WHY_NOT "mermaid was not found: npm install --global mermaid, with Node.js")
 else()
     # Message-mode named pipes give every write as a record of its own.
     nested_if_facility(seqpacket THERE TRUE WHY_NOT "" TESTS "" SKIP_AS RECORDS)
@@ -109,17 +110,19 @@ else()
     endif()
     nested_if_facility(console THERE ${console_there}
         WHY_NOT "the emulator gives the tests no console"
-        TESTS "*ConsoleTitle.*:*ConsoleLanguage.*:Harness.*.wine_console"
-        SKIP_AS CONSOLE LANGUAGE AT_RUN_TIME)
+        TESTS "*ConsoleTitle.*:*ConsoleLanguage.*" SKIP_AS CONSOLE LANGUAGE AT_RUN_TIME)
 endif()
 
 # util-linux's script gives a test a terminal: the harness's own wrapper on
 # Linux, and the Windows console tests' terminal under Wine.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux" OR (WIN32 AND CMAKE_CROSSCOMPILING))
     find_program(NESTED_IF_SCRIPT script DOC "util-linux's script, to give a test a terminal")
+    set(console_tests "")
+    if(WIN32)
+        set(console_tests "*ConsoleTitle.*:*ConsoleLanguage.*")
+    endif()
     nested_if_facility(script OPTION NESTED_IF_SCRIPT WHY_NOT "script was not found"
-        TESTS "Harness.*.with_terminal:Harness.*.wine_console:*ConsoleTitle.*:*ConsoleLanguage.*"
-        SKIP_AS CONSOLE LANGUAGE)
+        TESTS "${console_tests}" SKIP_AS CONSOLE LANGUAGE)
 endif()
 
 if(WIN32)

@@ -12,7 +12,8 @@
 # nested_if_facility(<name> [OPTION <variable>] [THERE <bool>] [FOUND <bool>]
 #                    WHY_NOT <why not> [TESTS <filter>] [SKIP_AS <NAME>...] [AT_RUN_TIME])
 #   A tool or feature of the system that the tests <filter> selects need
-#   (GoogleTest's filter syntax, on ctest's names: script tests too). It is
+#   (GoogleTest's filter syntax, on ctest's names), and the tests registered
+#   with NEEDS <name> (nested_if_add_test). It is
 #   there when THERE is true, else when <variable> is; -D<variable>=OFF turns
 #   it off. Where it is not there, configure says so, and the tests skip: in
 #   ctest's list their names end with "(skipped: <why not>)", and the sources
@@ -35,13 +36,15 @@
 #   they take their places. Each discovery runs the target anew (under Wine,
 #   on a Windows build), so a target without them does not look for them.
 #
-# nested_if_add_test(<name> <command...> [PROPERTIES <property> <value>...])
+# nested_if_add_test(<name> <command...> [NEEDS <facility>...]
+#                    [PROPERTIES <property> <value>...])
 #   A test that is a command, with the properties given; skipped where a
-#   facility it needs is not there. A plain add_test() does as well, but for
-#   the skip.
+#   facility it NEEDS, or whose filter takes its name, is not there. A plain
+#   add_test() does as well, but for the skip.
 #
-# nested_if_script_test(<name> <script> [-D<var>=<value>...] [PROPERTIES ...])
-#   A test that is a CMake script in tests/cmake, as nested_if_add_test.
+# nested_if_script_test(<name> <script> [-D<var>=<value>...] [NEEDS ...] [PROPERTIES ...])
+#   A test that is a CMake script of the folder that registers it (tests/cmake
+#   for tests/, the folder itself for tests/checks), as nested_if_add_test.
 #
 # nested_if_skipped_test(<name> <why not>)
 #   A test that cannot run in this configuration, listed as skipped.
@@ -54,18 +57,23 @@
 #   that starts one of the build's programs says <why not> and skips or fails
 #   the same way.
 #
-# Every test of the folder, a plain add_test() anywhere in it included, takes
-# its place after the gate once the folder is read (cmake_language(DEFER)):
-# it requires the fixture "program", unless it sets up or cleans up one of
-# its own.
+# nested_if_frame_folder()
+#   Every test of the folder, a plain add_test() anywhere in it included,
+#   takes its place after the gate once the folder is read (tests/ defers it
+#   here, tests/checks in its own list): it requires the fixture "program",
+#   unless it sets up or cleans up one of its own.
+#
+# The gate, the lesson and the late reports are GoogleTest filters, the late
+# ones by suite, so that a test renamed in its source keeps its place; the
+# lesson depends on the late tests that discovery found. Tests.NamesOnlyTests
+# fails, naming it, for a pattern here or in a facility's TESTS that takes no
+# registered test.
 include(GoogleTest)
 
 set(nested_if_test_scripts ${CMAKE_CURRENT_LIST_DIR})
 set(nested_if_gate Program.RunsToItsEnd)
 set(nested_if_lesson Lesson.BothTestsHold)
-set(nested_if_late Copies.TakeOtherValues NestedTest.ConfirmsOnlyWhenAIs100AndBIs200
-    Readme.ShowsWhatTheProgramWrites
-    Readme.DebuggerStopsAtTheOuterTest Readme.NamesTheTitleTheProgramSets)
+set(nested_if_late Copies.* NestedTest.* Readme.*)
 set(nested_if_facilities "")
 set(nested_if_cannot_run "")
 set(nested_if_cannot_run_how "")
@@ -117,18 +125,16 @@ macro(nested_if_facility name)
             set(reason_${skip_name} "${facility_WHY_NOT}")
         endif()
     endforeach()
-    if(NOT facility_there)
-        message(STATUS "Not run here (${facility_WHY_NOT}): ${facility_TESTS}")
-    endif()
 endmacro()
 
-# The first facility not there that <name> needs, or "".
-function(nested_if_missing_for name variable)
+# The first facility not there that <name> needs, or "": one of <needs>,
+# or one whose filter takes <name>.
+function(nested_if_missing_for name needs variable)
     set(${variable} "" PARENT_SCOPE)
     foreach(facility IN LISTS nested_if_facilities)
         if(NOT facility_${facility}_state STREQUAL "there")
             nested_if_filter_regex("${facility_${facility}_tests}" regex)
-            if(name MATCHES "${regex}")
+            if(name MATCHES "${regex}" OR facility IN_LIST needs)
                 set(${variable} ${facility} PARENT_SCOPE)
                 return()
             endif()
@@ -149,6 +155,18 @@ function(nested_if_write_facilities)
     string(APPEND text "set(facilities ${nested_if_facilities})\n")
     foreach(facility IN LISTS nested_if_facilities)
         nested_if_filter_regex("${facility_${facility}_tests}" regex)
+        # With the names of the tests that say they need it.
+        get_property(needing GLOBAL PROPERTY nested_if_needs_${facility})
+        set(tests ${facility_${facility}_tests} ${needing})
+        if(tests AND NOT facility_${facility}_state STREQUAL "there")
+            list(JOIN tests ":" tests)
+            message(STATUS "Not run here (${facility_${facility}_why_not}): ${tests}")
+        endif()
+        foreach(test IN LISTS needing)
+            string(REGEX REPLACE "([][.+*?^$(){}|\\])" "\\\\\\1" test "${test}")
+            string(REGEX REPLACE "\\)\\$$" "" regex "${regex}")
+            string(APPEND regex "|${test})$")
+        endforeach()
         string(APPEND text "set(${facility}_state ${facility_${facility}_state})\n"
             "set(${facility}_why_not [==[${facility_${facility}_why_not}]==])\n"
             "set(${facility}_tests [==[${regex}]==])\n"
@@ -174,21 +192,24 @@ function(nested_if_discover_tests target)
             PROPERTIES TIMEOUT 60 FIXTURES_SETUP program ${wine})
         # The reports a learner reads, without GoogleTest's frame around
         # them, so that more of them is on the last screen.
-        gtest_discover_tests(${target} ${how} TEST_FILTER ${late}
+        gtest_discover_tests(${target} ${how} TEST_FILTER ${late} TEST_LIST nested_if_late_tests
             EXTRA_ARGS --gtest_brief=1 PROPERTIES TIMEOUT 60 FIXTURES_CLEANUP program ${wine})
         gtest_discover_tests(${target} ${how} TEST_FILTER ${nested_if_lesson}
             EXTRA_ARGS --gtest_brief=1
             PROPERTIES TIMEOUT 60 FIXTURES_CLEANUP program ${wine})
         # The lesson after all of them: a list, which the discovery's
-        # properties would cut at its first item, so set once they are read.
+        # properties would cut at its first item, so set once they are read,
+        # from the tests that this build's discovery found.
         set(lesson_last ${CMAKE_CURRENT_BINARY_DIR}/lesson_last.cmake)
-        file(WRITE ${lesson_last} "set_tests_properties(${nested_if_lesson} PROPERTIES DEPENDS "
-            "\"${nested_if_late}\")\n")
+        file(WRITE ${lesson_last} "if(nested_if_late_tests)\n"
+            "    set_tests_properties(${nested_if_lesson} PROPERTIES DEPENDS "
+            "\"\${nested_if_late_tests}\")\nendif()\n")
         set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${lesson_last})
         set(taken ${nested_if_gate} ${nested_if_lesson} ${nested_if_late})
     endif()
     foreach(facility IN LISTS nested_if_facilities)
-        if(NOT facility_${facility}_state STREQUAL "there")
+        # An empty filter would take every test.
+        if(NOT facility_${facility}_state STREQUAL "there" AND facility_${facility}_tests)
             list(JOIN taken ":" others)
             gtest_discover_tests(${target} ${how}
                 TEST_FILTER "${facility_${facility}_tests}-${others}"
@@ -204,11 +225,18 @@ endfunction()
 
 # The arguments through PARSE_ARGV, so that one holding a list stays one.
 function(nested_if_add_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PROPERTIES")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "NEEDS;PROPERTIES")
     if(nested_if_cannot_run)
         return()
     endif()
-    nested_if_missing_for(${name} facility)
+    foreach(needed IN LISTS arg_NEEDS)
+        if(NOT needed IN_LIST nested_if_facilities)
+            message(FATAL_ERROR "${name} needs ${needed}, which is no facility: "
+                "${nested_if_facilities}")
+        endif()
+        set_property(GLOBAL APPEND PROPERTY nested_if_needs_${needed} ${name})
+    endforeach()
+    nested_if_missing_for(${name} "${arg_NEEDS}" facility)
     if(facility)
         nested_if_listed_as_skipped(${name} "${facility_${facility}_why_not}")
         return()
@@ -220,9 +248,9 @@ function(nested_if_add_test name)
 endfunction()
 
 function(nested_if_script_test name script)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "PROPERTIES")
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "NEEDS;PROPERTIES")
     nested_if_add_test(${name} ${CMAKE_COMMAND} ${arg_UNPARSED_ARGUMENTS}
-        -P ${nested_if_test_scripts}/${script} PROPERTIES ${arg_PROPERTIES})
+        -P ${nested_if_test_scripts}/${script} NEEDS ${arg_NEEDS} PROPERTIES ${arg_PROPERTIES})
 endfunction()
 
 function(nested_if_skipped_test name why_not)
@@ -278,6 +306,12 @@ function(nested_if_frame_tests)
                 CROSSCOMPILING_EMULATOR "${CMAKE_CROSSCOMPILING_EMULATOR}")
         endif()
     endforeach()
+    nested_if_frame_folder()
+    nested_if_write_facilities()
+    nested_if_write_names()
+endfunction()
+
+function(nested_if_frame_folder)
     get_property(tests DIRECTORY PROPERTY TESTS)
     foreach(test IN LISTS tests)
         get_test_property(${test} FIXTURES_SETUP sets_up)
@@ -291,6 +325,24 @@ function(nested_if_frame_tests)
             set_property(TEST ${test} PROPERTY FAIL_REGULAR_EXPRESSION "not run: ")
         endif()
     endforeach()
-    nested_if_write_facilities()
+endfunction()
+
+# The patterns that name tests, each with where it is kept, for
+# Tests.NamesOnlyTests: "<where>|<pattern>" a line.
+function(nested_if_write_names)
+    set(text "")
+    foreach(what IN ITEMS gate lesson late)
+        foreach(pattern IN LISTS nested_if_${what})
+            string(APPEND text "the ${what} in tests/cmake/test_helpers.cmake|${pattern}\n")
+        endforeach()
+    endforeach()
+    foreach(facility IN LISTS nested_if_facilities)
+        string(REPLACE ":" ";" patterns "${facility_${facility}_tests}")
+        foreach(pattern IN LISTS patterns)
+            string(APPEND text
+                "the TESTS of ${facility} in tests/cmake/facilities.cmake|${pattern}\n")
+        endforeach()
+    endforeach()
+    file(WRITE ${CMAKE_BINARY_DIR}/nested_if_names.txt "${text}")
 endfunction()
 cmake_language(DEFER CALL nested_if_frame_tests)

@@ -1,6 +1,6 @@
 # The tests that only Windows has, and the Windows side of the shared ones:
-# the console, the program's imports, the harness under Wine, and a build
-# folder too deep for Windows' paths.
+# the console, the program's imports, and a build folder too deep for
+# Windows' paths (the harness under Wine is checked in checks/).
 
 # The console: the title, and the diagnostic in the console's language. In a
 # console of the tests' own, which under Wine is a terminal; the other tests
@@ -72,26 +72,6 @@ endif()
 math(EXPR bits "${CMAKE_SIZEOF_VOID_P} * 8")
 nested_if_script_test(Program.IsASelfContainedConsoleProgram imports_test.cmake -DTOOL=${tool}
     -DDUMPER=${dumper} -DPROGRAM=$<TARGET_FILE:nested_if> -DBITS=${bits} "-DIMPORTS=${imports}")
-
-# The emulators that the tests run with, and a failure through each, which
-# must reach ctest's verdict; run natively, the probes' results directly.
-set(emulators "")
-if(NOT CMAKE_CROSSCOMPILING)
-    nested_if_results_arrive(direct)
-elseif(nested_if_wine_fixture)
-    set(emulators wine wine_console)
-    set(emulator_wine ${CMAKE_CROSSCOMPILING_EMULATOR})
-    set(emulator_wine_console ${nested_if_wine_console_emulator})
-else()
-    set(emulators emulator)
-    set(emulator_emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
-endif()
-foreach(emulator IN LISTS emulators)
-    nested_if_results_arrive(${emulator} ${emulator_${emulator}})
-    nested_if_add_test(Harness.AFailingCaseFailsTheTest.${emulator} ${emulator_${emulator}}
-        $<TARGET_FILE:nested_if_probe_tests> --gtest_filter=Probe.Fails
-        PROPERTIES WILL_FAIL TRUE TIMEOUT 60)
-endforeach()
 
 # A build folder too deep for Windows' paths: configure says so, and registers
 # one failing test that says it again.

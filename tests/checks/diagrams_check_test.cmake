@@ -18,7 +18,7 @@ endfunction()
 function(expect what verdict)
     execute_process(
         COMMAND ${CMAKE_COMMAND} -DSOURCE=${WORK}/source -DMERMAID=${MERMAID}
-                -DWORK=${WORK}/render -P ${CMAKE_CURRENT_LIST_DIR}/diagrams_test.cmake
+                -DWORK=${WORK}/render -P ${CMAKE_CURRENT_LIST_DIR}/../cmake/diagrams_test.cmake
         RESULT_VARIABLE result OUTPUT_VARIABLE said ERROR_VARIABLE said)
     file(REMOVE_RECURSE "${WORK}/source")
     set(wrong "")
