@@ -1,7 +1,7 @@
 # Every pattern that CMake keeps of the tests' names (the gate, the lesson,
 # the late reports, the facilities' TESTS) takes at least one test that ctest
 # lists: a test renamed in its source alone would otherwise lose its place or
-# its facility's reason without a word.
+# its facility's reason without a word. And no test is listed twice.
 # Usage: cmake -DCTEST=<ctest> -DBUILD=<build folder> -DCONFIG=<config>
 #              -DNAMES=<nested_if_names.txt> -DWORK=<scratch folder> -P names_test.cmake
 cmake_minimum_required(VERSION 3.22)
@@ -16,14 +16,23 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "ctest -N in ${BUILD} failed (${result}):\n${err}")
 endif()
 
-# Each name as its source has it, without the reason of a skip.
+# Each name as its source has it, without the reason of a skip; a test
+# registered twice (run, and listed as skipped too) is one more fault.
 set(names "")
+set(twice "")
 string(REGEX MATCHALL "Test +#[0-9]+: [^\n]+" lines "${listing}")
 foreach(line IN LISTS lines)
     string(REGEX REPLACE "^Test +#[0-9]+: " "" name "${line}")
     string(REGEX REPLACE " \\(skipped: .*$" "" name "${name}")
+    string(FIND "\n${names}" "\n${name}\n" seen)
+    if(NOT seen EQUAL -1)
+        string(APPEND twice "  ${name}\n")
+    endif()
     string(APPEND names "${name}\n")
 endforeach()
+if(twice)
+    message(FATAL_ERROR "ctest lists each of these tests twice:\n${twice}")
+endif()
 if(names STREQUAL "")
     message(FATAL_ERROR "ctest -N in ${BUILD} lists no test:\n${listing}")
 endif()
