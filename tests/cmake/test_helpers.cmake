@@ -65,9 +65,10 @@
 #
 # The gate, the lesson and the late reports are GoogleTest filters, the late
 # ones by suite, so that a test renamed in its source keeps its place; the
-# lesson depends on the late tests that discovery found. Tests.NamesOnlyTests
-# fails, naming it, for a pattern here or in a facility's TESTS that takes no
-# registered test.
+# lesson depends on the late tests that discovery found.
+# Tests.FiltersNameRegisteredTests fails, naming it, for a pattern here or in
+# a facility's TESTS that takes no registered test (nested_if_names.txt in
+# the build folder lists them).
 include(GoogleTest)
 
 set(nested_if_test_scripts ${CMAKE_CURRENT_LIST_DIR})
