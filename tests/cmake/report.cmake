@@ -54,7 +54,7 @@ string(ASCII 1 semicolon)
 # the first indented by <indent>, appended to the list <variable>.
 function(append_wrapped variable text indent)
     string(REPLACE ";" "${semicolon}" text "${text}")
-    set(rows ${${variable}})
+    set(rows "${${variable}}")
     while(TRUE)
         string(LENGTH "${text}" size)
         if(size LESS_EQUAL width)
