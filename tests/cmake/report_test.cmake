@@ -41,16 +41,21 @@ function(report_case what failed)
     execute_process(COMMAND ${CMAKE_COMMAND} -DBUILD=${build} -DANSWERS=${build}/answers
         -DGATE=${gate} -DLESSON=${lesson} -P ${report}
         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    judge("${what}" "${status}" "${out}" "${arg_EXPECT}" "${arg_NOT}")
+endfunction()
+
+# The verdict on what the report printed.
+function(judge what status out expect not)
     set(wrong "")
     if(NOT status EQUAL 0)
         list(APPEND wrong "exit status ${status}")
     endif()
-    foreach(regex IN LISTS arg_EXPECT)
+    foreach(regex IN LISTS expect)
         if(NOT out MATCHES "${regex}")
             list(APPEND wrong "no \"${regex}\"")
         endif()
     endforeach()
-    foreach(regex IN LISTS arg_NOT)
+    foreach(regex IN LISTS not)
         if(out MATCHES "${regex}")
             list(APPEND wrong "\"${regex}\" is there")
         endif()
@@ -110,12 +115,14 @@ report_case("a long answer is wrapped within 80 columns" "4:A.B\n" ANSWERS A.B "
     EXPECT "\n  word")
 set(failed "")
 set(answers "")
-foreach(n RANGE 1 40)
-    string(APPEND failed "${n}:Many.Test${n}\n")
-    list(APPEND answers Many.Test${n} "failed\nSentence ${n}.\n")
-endforeach()
+set(number 10)
+while(number LESS 60)
+    string(APPEND failed "${number}:Many.Test${number}\n")
+    list(APPEND answers Many.Test${number} "failed\nSentence ${number}.\n")
+    math(EXPR number "${number} + 1")
+endwhile()
 list(APPEND answers ${lesson} "${lesson_answer}")
-report_case("forty answers and the lesson's report fit 22 rows" "${failed}7:${lesson}\n"
+report_case("fifty answers and the lesson's report fit 22 rows" "${failed}7:${lesson}\n"
     ANSWERS ${answers}
     EXPECT "rows more: ctest's list above names each test that failed\\)\n\nmain.cpp holds")
 
