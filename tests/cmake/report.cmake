@@ -16,11 +16,18 @@ set(rows 22)
 
 # The tests that failed in this run. ctest lists them in
 # Testing/Temporary/LastTestsFailed.log, but writes that only for a run in
-# which some test failed; the first test of a run marks its start in the
-# answers folder, so a list older than the mark is an earlier run's.
+# which some test failed. The first test of a run, which every other waits
+# for, marks the run's start in the answers folder: a list older than the
+# mark is an earlier run's. A mark older than the log of the last run, which
+# ctest puts in place once a run has ended, is an earlier run's too: this run
+# began without that test, and says nothing.
 set(list "${BUILD}/Testing/Temporary/LastTestsFailed.log")
+set(last_log "${BUILD}/Testing/Temporary/LastTest.log")
 set(mark "${ANSWERS}/run")
 if(NOT EXISTS "${list}" OR NOT EXISTS "${mark}" OR NOT "${list}" IS_NEWER_THAN "${mark}")
+    return()
+endif()
+if(EXISTS "${last_log}" AND NOT "${mark}" IS_NEWER_THAN "${last_log}")
     return()
 endif()
 file(STRINGS "${list}" lines)

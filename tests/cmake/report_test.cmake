@@ -11,15 +11,24 @@ set(lesson_answer "failed\n\nmain.cpp holds a = 99 and b = 200.\n\nThe program w
 
 # A case: <failed> is ctest's list of failed tests, "" for none; ANSWERS
 # <name> <text>... the answers left. The run's mark is made before the list,
-# unless STALE. The report's output must match each EXPECT regex and none of
-# the NOT ones; its rows must be at most 80 columns, and 22 at most.
+# unless STALE; UNMARKED, before the log of the run before this one. The
+# report's output must match each EXPECT regex and none of the NOT ones; its
+# rows must be at most 80 columns, and 22 at most.
 function(report_case what failed)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "STALE" "" "ANSWERS;EXPECT;NOT")
+    cmake_parse_arguments(PARSE_ARGV 2 arg "STALE;UNMARKED" "" "ANSWERS;EXPECT;NOT")
     set(build "${WORK}/case")
     file(REMOVE_RECURSE "${build}")
     file(MAKE_DIRECTORY "${build}/answers" "${build}/Testing/Temporary")
     set(list "${build}/Testing/Temporary/LastTestsFailed.log")
-    if(arg_STALE)
+    if(arg_UNMARKED)
+        # The mark of a run before the last, which ctest's log of the last
+        # run follows.
+        file(WRITE "${build}/answers/run" "")
+        execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 0.02)
+        file(WRITE "${build}/Testing/Temporary/LastTest.log" "")
+        execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 0.02)
+        file(WRITE "${list}" "${failed}")
+    elseif(arg_STALE)
         file(WRITE "${list}" "${failed}")
         execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 0.02)
         file(WRITE "${build}/answers/run" "")
@@ -78,6 +87,8 @@ endfunction()
 
 report_case("a run in which nothing failed says nothing" "" NOT ".")
 report_case("a list from an earlier run says nothing" "7:${lesson}\n" STALE
+    ANSWERS ${lesson} "${lesson_answer}" NOT ".")
+report_case("a run that its first test did not begin says nothing" "7:${lesson}\n" UNMARKED
     ANSWERS ${lesson} "${lesson_answer}" NOT ".")
 report_case("a run that only the lesson failed shows its report alone" "7:${lesson}\n"
     ANSWERS ${lesson} "${lesson_answer}"
