@@ -185,6 +185,9 @@ function(nested_if_discover_tests target)
     if(nested_if_wine_fixture)
         set(wine FIXTURES_REQUIRED ${nested_if_wine_fixture})
     endif()
+    # Each failed test leaves its answer for the report after ctest's summary.
+    target_compile_definitions(${target} PRIVATE NESTED_IF_ANSWERS="${nested_if_answers}"
+        NESTED_IF_GATE="${nested_if_gate}")
     set(how NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
     set(taken "")
     if(arg_FRAMING)

@@ -1,6 +1,8 @@
 // A GoogleTest program whose verdicts are known beforehand, one of each kind.
 // Not a test of the project: the harness tests run it case by case, to see
 // that a failing case arrives as a failure and a skipped one as a skip.
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 TEST(Probe, Passes)
@@ -16,4 +18,20 @@ TEST(Probe, Fails)
 TEST(Probe, Skips)
 {
     GTEST_SKIP() << "this case skips, as it should";
+}
+
+TEST(Probe, FailsAnAssertion)
+{
+    EXPECT_EQ(1, 2) << "an assertion's own message";
+}
+
+TEST(Probe, FailsTwice)
+{
+    ADD_FAILURE() << "the first failure\n\nwith detail";
+    ADD_FAILURE() << "the second failure";
+}
+
+TEST(Probe, Aborts)
+{
+    std::abort();
 }
