@@ -22,6 +22,9 @@ fence='```'
 
 # usage: fake_repo FOLDER MAIN_CPP  -> a repository whose test command
 # answers after the marks in main.cpp, as ctest would, and notes its pid.
+# The one that hangs ignores the hangup that its terminal's end sends, as a
+# program that a test started apart may; the one that waits for a key gives
+# up after 20 s, so that a runner without its bound fails, not hangs.
 fake_repo() {
     mkdir -p "$1"
     printf '# fake\n\n<!-- test -->\n%ssh\nbash fake_test.sh\n%s\n' "$fence" "$fence" >"$1/README.md"
@@ -34,8 +37,8 @@ if grep -q -e STOPS -e "return x" main.cpp; then
 fi
 echo "Test project $PWD/build"
 case $(<main.cpp) in
-*HANG*) sleep 30 ;;
-*KEYBOARD*) read -r line && echo "read: $line" ;;
+*HANG*) trap '' HUP && sleep 30 ;;
+*KEYBOARD*) read -r -t 20 line && echo "read: $line" ;;
 *MANY*) seq 2000 ;;
 *SCROLL*) echo "the answer: a = 99" && seq 30 && exit 1 ;;
 *ANSWER*) echo "the answer: a = 99" && exit 1 ;;
