@@ -6,8 +6,8 @@
 # or with it scrolled above the last 24 rows, a wrong exit status, a build
 # that stops where the compiler takes main.cpp, a table that says otherwise
 # than the compiler, and a search text that main.cpp lacks; it must take the
-# others, flag a known failure XFAIL and a known one that passes XPASS, and
-# fail the run, or not, as its edits do.
+# others, flag a known edit XFAIL or XPASS as it fails or passes, and fail
+# the run, or not, as its edits do.
 # usage: .ci/tests/edits_test.sh
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -123,28 +123,29 @@ edit_case "refused, where the table says fail" FAIL \
 edit_case "build-stops, where the compiler takes it" FAIL \
     "the compiler takes main.cpp, where the table says the build stops"
 edit_case "known, and fails" XFAIL "it exited 1, where it must pass"
-edit_case "known, and passes" XPASS "clear its flag"
+edit_case "known, and passes" XPASS "its flag may go"
 edit_case "a search text that main.cpp lacks" FAIL "the table no longer fits it"
 edit_case "in an 80x24 terminal" PASS
 last=$(tail -n 1 "$output")
 judged "the last line counts them" passes \
-    "$([[ $last == "5 passed, 12 failed" ]] && echo passes || echo fails)"
+    "$([[ $last == "5 passed, 11 failed" ]] && echo passes || echo fails)"
 left=''
 while read -r pid; do
     ! kill -0 "$pid" 2>/dev/null || left+=" $pid"
 done <"$PIDS"
 judged "the commands it stopped are gone" passes "$([[ -z $left ]] && echo passes || echo fails)"
 
-# A table of passes and known failures passes; a table in error, or a test
+# A table of passes and known edits passes; a table in error, or a test
 # command that fails as committed, stops it before any edit.
 {
     edit "passes" pass MARK PASSES
     edit "known, and fails" pass MARK QUIET "known: a flag"
+    edit "known, and passes" pass MARK PASSES "known: a flag"
 } >"$work/good-table"
-judged "a table of passes and known failures" passes \
+judged "a table of passes and known edits" passes \
     "$(verdict "$runner" --table "$work/good-table" --repo "$work/repo" --limit 3)"
 [[ $(tail -n 1 "$case_log") == "1 passed, 0 failed" ]] ||
-    judged "a table of passes and known failures, its last line" passes fails
+    judged "a table of passes and known edits, its last line" passes fails
 printf 'edit: x\nexpect: pass\nreplace: MARK => PASSES\nsays so: x\n' >"$work/bad-table"
 reason='unknown key says so' judged "a table with an unknown key" fails \
     "$(verdict "$runner" --table "$work/bad-table" --repo "$work/repo")"
