@@ -139,9 +139,10 @@ TEST(Readme, ShowsWhatTheProgramWrites)
     const std::vector<Example> examples = output_examples();
     ASSERT_THAT(examples, testing::Not(testing::IsEmpty())) << "README.md shows no output";
     for (const Example &example : examples) {
-        const Result r = run_copy(Variant{"readme", example.a, example.b});
+        const Variant values{"readme", example.a, example.b};
+        const Result r = run_copy(values);
         if (unmade(r)) {
-            GTEST_SKIP() << copy_unmade;
+            GTEST_SKIP() << why_unmade(r, values);
         }
         const std::vector<std::string> written = lines_of(r.out);
         if (written != example.lines || r.out != joined(written)) {
