@@ -232,16 +232,24 @@ std::string code_on(const std::vector<std::string> &source, std::size_t line)
     return text.substr(std::min(text.find_first_not_of(" \t"), text.size()));
 }
 
+// Where the condition of the `if` that <code> starts with opens; npos where
+// <code> starts with none.
+std::size_t condition_at(const std::string &code)
+{
+    if (code.rfind("if", 0) != 0) {
+        return std::string::npos;
+    }
+    const std::size_t open = code.find_first_not_of(" \t", 2);
+    return open != std::string::npos && code[open] == '(' ? open : std::string::npos;
+}
+
 // Whether <code> is a test on a: `if`, then a condition in which a stands as
 // a name of its own, however it is spaced or ordered (`if(a==100)`,
 // `if (100 == a)`).
 bool tests_a(const std::string &code)
 {
-    if (code.rfind("if", 0) != 0) {
-        return false;
-    }
-    const std::size_t open = code.find_first_not_of(" \t", 2);
-    if (open == std::string::npos || code[open] != '(') {
+    const std::size_t open = condition_at(code);
+    if (open == std::string::npos) {
         return false;
     }
     const auto name_char = [](char c) {
@@ -274,8 +282,10 @@ bool tests_a(const std::string &code)
 
 // What the README says untruly of its breakpoints in main.cpp,
 // "break main.cpp:N" and a breakpoint "on line N": each is to stop where the
-// lesson starts, at the outer test, which the README says tests a. A sentence
-// for each line of main.cpp it names, whatever number of times it does.
+// lesson starts, at the outer test: main.cpp's first line that starts with
+// an `if`, or a test on a, which the README says the outer test is. A
+// sentence for each line of main.cpp it names, whatever number of times it
+// does.
 std::vector<std::string> breakpoints_untrue(const std::string &readme,
                                             std::vector<std::string> source)
 {
@@ -286,6 +296,12 @@ std::vector<std::string> breakpoints_untrue(const std::string &readme,
     if (mentions.empty()) {
         return {"README.md names no breakpoint (\"break main.cpp:N\" or \"on line N\")."};
     }
+    std::size_t first_if = 0;
+    while (first_if < source.size() &&
+           condition_at(code_on(source, first_if + 1)) == std::string::npos) {
+        ++first_if;
+    }
+    ++first_if;
     std::vector<std::string> untrue;
     std::vector<std::size_t> told;
     for (const Mention &m : mentions) {
@@ -295,7 +311,7 @@ std::vector<std::string> breakpoints_untrue(const std::string &readme,
         const std::size_t stop =
             m.number >= 1 && m.number <= source.size() ? stop_at(source, m.number) : 0;
         const std::string code = code_on(source, stop);
-        if (tests_a(code)) {
+        if ((stop != 0 && stop == first_if) || tests_a(code)) {
             continue;
         }
         told.push_back(m.number);
@@ -367,15 +383,27 @@ TEST(ReadmeCheck, JudgesTheBreakpointByWhatItStopsAt)
          {names + "3 of main.cpp, to stop at the outer test, on a; main.cpp:3 is now: "
                   "if (b == 200) {"}},
         {"a_name_holding_a",
-         {"break main.cpp:1"},
-         {"if (aa == 100 && 'a' && \"a\") {"},
-         {names + "1 of main.cpp, to stop at the outer test, on a; main.cpp:1 is now: "
+         {"break main.cpp:2"},
+         {"if (x == 100) {", "if (aa == 100 && 'a' && \"a\") {"},
+         {names + "2 of main.cpp, to stop at the outer test, on a; main.cpp:2 is now: "
                   "if (aa == 100 && 'a' && \"a\") {"}},
         {"a_after_the_condition",
-         {"break main.cpp:1"},
-         {"if (b == 200) { a = 1; }"},
-         {names + "1 of main.cpp, to stop at the outer test, on a; main.cpp:1 is now: "
+         {"break main.cpp:2"},
+         {"if (x == 100) {", "if (b == 200) { a = 1; }"},
+         {names + "2 of main.cpp, to stop at the outer test, on a; main.cpp:2 is now: "
                   "if (b == 200) { a = 1; }"}},
+        {"the_outer_test_on_another_name",
+         {"break main.cpp:2"},
+         {"int x = 100;", "if (x == 100) {", "    if (b == 200) {"},
+         {}},
+        {"a_test_on_a_after_another",
+         {"break main.cpp:3"},
+         {"if (argc > 1) {}", "", "if (a == 100) {"},
+         {}},
+        {"an_if_in_a_comment_first",
+         {"break main.cpp:3"},
+         {"// if (b) ...", "int b = 200;", "if (b == 200) {"},
+         {}},
         {"past_the_end",
          {"break main.cpp:3"},
          {"if (a == 100) {", "// the end"},
