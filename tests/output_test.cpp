@@ -176,7 +176,10 @@ TEST(Copies, TakeOtherValues)
     for (const Variant &v : variants) {
         const Result r = run_copy(v);
         if (not_held(r)) {
-            none_held = why_unmade(r, v);
+            // The first, the lesson's own values, says it best.
+            if (none_held.empty()) {
+                none_held = why_unmade(r, v);
+            }
             continue;
         }
         if (unmade(r)) {

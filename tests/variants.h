@@ -89,9 +89,8 @@ inline std::string why_unmade(const Result &r, const Variant &v)
         return "The tests' copy of main.cpp does not run with a = " + std::to_string(v.a) +
                " and b = " + std::to_string(v.b) + ": " + why + ".";
     }
-    return "The tests' copy of main.cpp, which gives a and b other values just before the outer "
-           "test, cannot be made: " +
-           why + ".";
+    return "The tests' copy of main.cpp, which gives a and b other values, cannot be made: " + why +
+           ".";
 }
 
 } // namespace nested_if_test

@@ -102,11 +102,10 @@ TEST(CopyValues, AnEmptyValueIsNoValue)
     if (never_ends()) {
         GTEST_SKIP() << never_ends_skip;
     }
-    const Result held = run_copy_in({"NESTED_IF_A=0", "NESTED_IF_B=0"});
-    if (unmade(held)) {
-        GTEST_SKIP() << why_unmade(held, Variant{"zero", 0, 0});
-    }
     const Result r = run_copy_in({"NESTED_IF_A=", "NESTED_IF_B=0"});
+    if (r.exit_status == nested_if_copy::copy_cannot_run) {
+        GTEST_SKIP() << why_unmade(r, Variant{"empty", 0, 0});
+    }
     if (r.exit_status != nested_if_copy::copy_misused ||
         r.err.find("NESTED_IF_A is \"\", no whole number") == std::string::npos) {
         ADD_FAILURE() << "Given an empty NESTED_IF_A, the tests' copy of main.cpp " << r.ending
