@@ -70,12 +70,19 @@ template <typename Type> std::string why_not_held(long long wanted)
             return "is of a type that cannot hold " + std::to_string(wanted);
         }
     } else if constexpr (std::is_floating_point_v<Type>) {
-        // Held exactly where it converts back to itself; 2 to the 63rd, what
-        // the greatest numbers round to, converts to no long long.
-        const Type held = static_cast<Type>(wanted);
-        if (held >= static_cast<Type>(9223372036854775808.0) ||
-            static_cast<long long>(held) != wanted) {
-            return "is of a type that cannot hold " + std::to_string(wanted) + " exactly";
+        // Held exactly where its digits, but for the trailing zero bits, fit
+        // in the type's: counted in integers, since x87 registers round
+        // otherwise than memory does.
+        unsigned long long digits = wanted < 0 ? 0ULL - static_cast<unsigned long long>(wanted)
+                                               : static_cast<unsigned long long>(wanted);
+        while (digits != 0 && digits % 2 == 0) {
+            digits /= 2;
+        }
+        constexpr int room = std::numeric_limits<Type>::digits;
+        if constexpr (room < 64) {
+            if ((digits >> room) != 0) {
+                return "is of a type that cannot hold " + std::to_string(wanted) + " exactly";
+            }
         }
     }
     if constexpr (std::is_arithmetic_v<Type>) {

@@ -82,18 +82,25 @@ TEST(CopyValues, AreAskedOnlyWhatTheirTypeHolds)
 TEST(CopyValues, AreWholeNumbersOnly)
 {
     const std::vector<std::pair<const char *, std::optional<long long>>> cases = {
-        {"100", 100},         {"-100", -100},       {"-9223372036854775808", INT64_MIN},
-        {"", std::nullopt},   {" 1", std::nullopt}, {"1 ", std::nullopt},
-        {"1x", std::nullopt}, {"x", std::nullopt},  {"9223372036854775808", std::nullopt},
+        {"100", 100},
+        {"-100", -100},
+        {"-9223372036854775808", INT64_MIN},
+        {"", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"1x", std::nullopt},
+        {"x", std::nullopt},
+        {"9223372036854775808", std::nullopt},
+        {nullptr, std::nullopt},
     };
     for (const auto &[text, number] : cases) {
         if (nested_if_copy::whole_number(text) != number) {
-            ADD_FAILURE() << "The copy reads \"" << text << "\" as "
-                          << testing::PrintToString(nested_if_copy::whole_number(text)) << " where "
-                          << testing::PrintToString(number) << " is right.";
+            ADD_FAILURE() << "The copy reads "
+                          << (text != nullptr ? "\"" + std::string(text) + "\"" : "no text")
+                          << " as " << testing::PrintToString(nested_if_copy::whole_number(text))
+                          << " where " << testing::PrintToString(number) << " is right.";
         }
     }
-    EXPECT_EQ(nested_if_copy::whole_number(nullptr), std::nullopt);
 }
 
 // The copy itself, given an empty value, says so rather than take 0.
