@@ -175,9 +175,8 @@ endfunction()
 file(MAKE_DIRECTORY "${WORK}/compile/copy")
 file(WRITE "${WORK}/compile/copy/main.cpp"
     "int a = 100;\nauto nested_if_a = f(a); // set before line 5\nwhatever\n")
-set(why "it sets a and b just before line 5 of main.cpp, the first that starts with 'if (', and "
-    "there the copy does not compile: 'a' was not declared in this scope")
-string(CONCAT why ${why})
+string(CONCAT why "it sets a and b just before line 5 of main.cpp, the first that starts with "
+    "'if (', and there the copy does not compile: 'a' was not declared in this scope")
 nested_if_check_compile(compiles ${WORK}/compile/copy/main.cpp nothing 0 "whatever" "")
 nested_if_check_compile(refused ${WORK}/compile/copy/main.cpp whatever 0
     "R\"nested_if(${why})nested_if\""

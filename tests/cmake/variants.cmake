@@ -37,7 +37,8 @@ set(copy_compile ${CMAKE_COMMAND} -DCOPY=${variant_source}
 set_target_properties(nested_if_copy PROPERTIES CXX_COMPILER_LAUNCHER "${copy_compile}")
 set_source_files_properties(${variant_source} PROPERTIES
     OBJECT_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/copy_compile.cmake)
-target_include_directories(nested_if_copy PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+# main.cpp's own folder too, where a header of the learner's beside it is.
+target_include_directories(nested_if_copy PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
 target_link_libraries(nested_if_copy PRIVATE
     nested_if_console_title nested_if_stdout_check nested_if_options)
 nested_if_link_as_program(nested_if_copy)
