@@ -95,8 +95,10 @@ TEST(CopyValues, AreWholeNumbersOnly)
     };
     for (const auto &[text, number] : cases) {
         if (nested_if_copy::whole_number(text) != number) {
-            ADD_FAILURE() << "The copy reads "
-                          << (text != nullptr ? "\"" + std::string(text) + "\"" : "no text")
+            // Streamed piece by piece: GCC 12 in C++20 warns of an overlapping
+            // copy in "..." + std::string (-Wrestrict).
+            ADD_FAILURE() << "The copy reads " << (text != nullptr ? "\"" : "no text")
+                          << (text != nullptr ? text : "") << (text != nullptr ? "\"" : "")
                           << " as " << testing::PrintToString(nested_if_copy::whole_number(text))
                           << " where " << testing::PrintToString(number) << " is right.";
         }
