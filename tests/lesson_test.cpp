@@ -32,7 +32,6 @@ Behaviour behaviour()
         return b;
     }
     b.reads_input = input_taken("100\n") != 0;
-    b.copy_unmade = why_unmade(run_copy(Variant{"lesson", lesson_a, lesson_b}));
 #ifndef _WIN32
     const auto named = title_named(read_file(NESTED_IF_README));
     if (named) {

@@ -163,18 +163,39 @@ TEST(Output, WritesEachLineAsSoonAsItEnds)
 }
 
 // The copy of main.cpp that the tests run with other values can be made from
-// this main.cpp: it takes each pair of values.
+// this main.cpp: run with none, it writes what the program writes, and it
+// takes each pair of values that main.cpp's types hold. Where it cannot be
+// made, or holds none of them, this test and those that run it skip, saying
+// why: the program may still do the lesson's work.
 TEST(Copies, TakeOtherValues)
 {
     if (never_ends()) {
         GTEST_SKIP() << never_ends_skip;
     }
+    std::string none_held;
     for (const Variant &v : variants) {
-        const std::string why = why_unmade(run_copy(v));
-        if (!why.empty()) {
-            ADD_FAILURE() << why;
-            return;
+        const Result r = run_copy(v);
+        if (not_held(r)) {
+            // The first, the lesson's own values, says it best.
+            if (none_held.empty()) {
+                none_held = why_unmade(r, v);
+            }
+            continue;
         }
+        if (unmade(r)) {
+            GTEST_SKIP() << why_unmade(r, v);
+        }
+        none_held.clear();
+        break;
+    }
+    if (!none_held.empty()) {
+        GTEST_SKIP() << "None of the tests' values can be given to the copy of main.cpp. "
+                     << none_held;
+    }
+    const Result own = run_copy_in({});
+    if (lines_of(own.out) != plain_run().lines || own.exit_status != plain_run().exit_status) {
+        ADD_FAILURE() << "Given no values, the tests' copy of main.cpp writes otherwise than the "
+                         "program, so it is not main.cpp with a and b set.";
     }
 }
 
@@ -210,11 +231,16 @@ TEST(NestedTest, ConfirmsOnlyWhenAIs100AndBIs200)
         GTEST_SKIP() << never_ends_skip;
     }
     std::string report;
+    std::size_t held = 0;
     for (const Variant &v : variants) {
         const Result r = run_copy(v);
+        if (not_held(r)) {
+            continue;
+        }
         if (unmade(r)) {
             GTEST_SKIP() << copy_unmade;
         }
+        ++held;
         std::vector<std::string> words = differences(lines_of(r.out), lines_for(v.a, v.b));
         if (r.out != joined(lines_of(r.out))) {
             words.push_back("did not end each line with the platform's line end");
@@ -231,6 +257,9 @@ TEST(NestedTest, ConfirmsOnlyWhenAIs100AndBIs200)
             report +=
                 (i == 0 ? values + ": " : std::string(values.size() + 2, ' ')) + words[i] + "\n";
         }
+    }
+    if (held == 0) {
+        GTEST_SKIP() << copy_unmade;
     }
     if (!report.empty()) {
         ADD_FAILURE() << "\nBuilt with other values, main.cpp writes other lines than the lesson's "

@@ -1,7 +1,8 @@
 // The README's examples are what the program does: each block marked
 // <!-- output --> is what the lesson writes, with a = 100 and b = 200; each
 // marked <!-- output a=99 b=200 --> is what it writes with those values in
-// main.cpp; and the line its debugger example stops at is the outer test.
+// main.cpp; and the line its debugger example stops at is the outer test,
+// however main.cpp spells it.
 // Each is checked on the copy of main.cpp run with those values, so that the
 // README stays right while a learner tries other values in main.cpp.
 #include <algorithm>
@@ -139,9 +140,10 @@ TEST(Readme, ShowsWhatTheProgramWrites)
     const std::vector<Example> examples = output_examples();
     ASSERT_THAT(examples, testing::Not(testing::IsEmpty())) << "README.md shows no output";
     for (const Example &example : examples) {
-        const Result r = run_copy(Variant{"readme", example.a, example.b});
+        const Variant values{"readme", example.a, example.b};
+        const Result r = run_copy(values);
         if (unmade(r)) {
-            GTEST_SKIP() << copy_unmade;
+            GTEST_SKIP() << why_unmade(r, values);
         }
         const std::vector<std::string> written = lines_of(r.out);
         if (written != example.lines || r.out != joined(written)) {
@@ -183,13 +185,38 @@ std::vector<Mention> numbers_after(const std::string &text, const std::vector<st
     return numbers;
 }
 
+// Where a line of main.cpp holds no code: blank, a // comment, or all of it
+// within /* */. <in_comment> carries a /* */ comment from line to line.
+bool holds_no_code(const std::string &line, bool &in_comment)
+{
+    bool code = false;
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        if (in_comment) {
+            if (line.compare(at, 2, "*/") == 0) {
+                in_comment = false;
+                ++at;
+            }
+        } else if (line.compare(at, 2, "/*") == 0) {
+            in_comment = true;
+            ++at;
+        } else if (line.compare(at, 2, "//") == 0) {
+            break;
+        } else if (line[at] != ' ' && line[at] != '\t') {
+            code = true;
+        }
+    }
+    return !code;
+}
+
 // The line a debugger stops at for a breakpoint on line <number>: that line,
-// or where it holds no code, a blank or a comment, the next one that does.
+// or where it holds no code, the next one that does, as gdb moves it on; 0
+// where none does.
 std::size_t stop_at(const std::vector<std::string> &source, std::size_t number)
 {
-    for (std::size_t at = number - 1; at < source.size(); ++at) {
-        const std::size_t start = source[at].find_first_not_of(" \t");
-        if (start != std::string::npos && source[at].compare(start, 2, "//") != 0) {
+    bool in_comment = false;
+    for (std::size_t at = 0; at < source.size(); ++at) {
+        const bool none = holds_no_code(source[at], in_comment);
+        if (at + 1 >= number && !none) {
             return at + 1;
         }
     }
@@ -198,21 +225,84 @@ std::size_t stop_at(const std::vector<std::string> &source, std::size_t number)
 
 std::string code_on(const std::vector<std::string> &source, std::size_t line)
 {
-    return line == 0 ? "" : source[line - 1].substr(source[line - 1].find_first_not_of(" \t"));
+    if (line == 0) {
+        return "";
+    }
+    const std::string &text = source[line - 1];
+    return text.substr(std::min(text.find_first_not_of(" \t"), text.size()));
 }
 
-// "break main.cpp:N", and a breakpoint "on line N", stop where the lesson
-// starts: at the outer test, which the README says tests a. So they still do
-// after a comment or a blank line is added above it, as a debugger moves such
-// a breakpoint on.
-TEST(Readme, DebuggerStopsAtTheOuterTest)
+// Where the condition of the `if` that <code> starts with opens; npos where
+// <code> starts with none.
+std::size_t condition_at(const std::string &code)
 {
-    const std::string readme = read_file(NESTED_IF_README);
-    const std::vector<std::string> source = lines_of(read_file(NESTED_IF_MAIN_CPP));
+    if (code.rfind("if", 0) != 0) {
+        return std::string::npos;
+    }
+    const std::size_t open = code.find_first_not_of(" \t", 2);
+    return open != std::string::npos && code[open] == '(' ? open : std::string::npos;
+}
+
+// Whether <code> is a test on a: `if`, then a condition in which a stands as
+// a name of its own, however it is spaced or ordered (`if(a==100)`,
+// `if (100 == a)`).
+bool tests_a(const std::string &code)
+{
+    const std::size_t open = condition_at(code);
+    if (open == std::string::npos) {
+        return false;
+    }
+    const auto name_char = [](char c) {
+        return c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+               (c >= 'A' && c <= 'Z');
+    };
+    int depth = 0;
+    char quote = 0;
+    for (std::size_t at = open; at < code.size(); ++at) {
+        const char c = code[at];
+        if (quote != 0) {
+            if (c == '\\') {
+                ++at;
+            } else if (c == quote) {
+                quote = 0;
+            }
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')' && --depth == 0) {
+            return false;
+        } else if (c == 'a' && !name_char(code[at - 1]) &&
+                   (at + 1 == code.size() || !name_char(code[at + 1]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What the README says untruly of its breakpoints in main.cpp,
+// "break main.cpp:N" and a breakpoint "on line N": each is to stop where the
+// lesson starts, at the outer test: main.cpp's first line that starts with
+// an `if`, or a test on a, which the README says the outer test is. A
+// sentence for each line of main.cpp it names, whatever number of times it
+// does.
+std::vector<std::string> breakpoints_untrue(const std::string &readme,
+                                            std::vector<std::string> source)
+{
+    if (!source.empty() && source[0].rfind("\xEF\xBB\xBF", 0) == 0) {
+        source[0].erase(0, 3);
+    }
     const std::vector<Mention> mentions = numbers_after(readme, {"break main.cpp:", "on line "});
-    EXPECT_THAT(mentions, testing::Not(testing::IsEmpty())) << "README.md has no breakpoint";
-    // One line for each line of main.cpp that the README names, whatever
-    // number of times it does.
+    if (mentions.empty()) {
+        return {"README.md names no breakpoint (\"break main.cpp:N\" or \"on line N\")."};
+    }
+    std::size_t first_if = 0;
+    while (first_if < source.size() &&
+           condition_at(code_on(source, first_if + 1)) == std::string::npos) {
+        ++first_if;
+    }
+    ++first_if;
+    std::vector<std::string> untrue;
     std::vector<std::size_t> told;
     for (const Mention &m : mentions) {
         if (std::find(told.begin(), told.end(), m.number) != told.end()) {
@@ -221,7 +311,7 @@ TEST(Readme, DebuggerStopsAtTheOuterTest)
         const std::size_t stop =
             m.number >= 1 && m.number <= source.size() ? stop_at(source, m.number) : 0;
         const std::string code = code_on(source, stop);
-        if (code.rfind("if (a ", 0) == 0) {
+        if ((stop != 0 && stop == first_if) || tests_a(code)) {
             continue;
         }
         told.push_back(m.number);
@@ -231,10 +321,116 @@ TEST(Readme, DebuggerStopsAtTheOuterTest)
                 where += ", " + std::to_string(other.readme_line);
             }
         }
-        ADD_FAILURE() << where << ": a breakpoint on line " << m.number
-                      << " of main.cpp, to stop at the outer test, on a; "
-                      << (stop == 0 ? "main.cpp has no code from that line on"
-                                    : "main.cpp:" + std::to_string(stop) + " is now: " + code);
+        untrue.push_back(where + ": a breakpoint on line " + std::to_string(m.number) +
+                         " of main.cpp, to stop at the outer test, on a; " +
+                         (stop == 0 ? "main.cpp has no code from that line on"
+                                    : "main.cpp:" + std::to_string(stop) + " is now: " + code));
+    }
+    return untrue;
+}
+
+// The breakpoint stops at the outer test. So it still does after a comment or
+// a blank line is added above it, as a debugger moves such a breakpoint on,
+// and whether the test is spelled `if (a == 100)` or `if(100==a)`.
+TEST(Readme, DebuggerStopsAtTheOuterTest)
+{
+    const std::vector<std::string> untrue =
+        breakpoints_untrue(read_file(NESTED_IF_README), lines_of(read_file(NESTED_IF_MAIN_CPP)));
+    for (const std::string &sentence : untrue) {
+        ADD_FAILURE() << sentence;
+    }
+}
+
+struct BreakpointCase {
+    const char *name;
+    std::vector<std::string> readme;
+    std::vector<std::string> source; // main.cpp from its line 1
+    std::vector<std::string> untrue; // what breakpoints_untrue says
+};
+
+// The check of the README's breakpoints, fed spellings of the outer test,
+// lines without code where the breakpoint is, and line numbers one off.
+TEST(ReadmeCheck, JudgesTheBreakpointByWhatItStopsAt)
+{
+    const std::string names = "README.md:1: a breakpoint on line ";
+    const std::vector<BreakpointCase> cases = {
+        {"as_written", {"break main.cpp:2"}, {"int a = 100;", "    if (a == 100) {"}, {}},
+        {"no_blank", {"break main.cpp:2"}, {"int a = 100;", "    if(a==100){"}, {}},
+        {"spaced_inside", {"break main.cpp:2"}, {"int a = 100;", "if ( a==100 )"}, {}},
+        {"value_first", {"break main.cpp:2"}, {"int a = 100;", "  if (100 == a) {"}, {}},
+        {"a_comment_above",
+         {"break main.cpp:2"},
+         {"int a;", "    // the outer test", "if (a)"},
+         {}},
+        {"a_blank_above", {"on line 2"}, {"int a;", "", "\t", "    if (a == 100) {"}, {}},
+        {"a_block_comment_above",
+         {"break main.cpp:2"},
+         {"int a; /* one", "   two */", "// three", "if (a == 100) {"},
+         {}},
+        {"code_after_a_block_comment",
+         {"break main.cpp:2"},
+         {"int a;", "/* one */ int b = 200;", "if (a == 100) {"},
+         {names + "2 of main.cpp, to stop at the outer test, on a; main.cpp:2 is now: "
+                  "/* one */ int b = 200;"}},
+        {"one_line_early",
+         {"break main.cpp:1"},
+         {"int a = 100;", "if (a == 100) {"},
+         {names + "1 of main.cpp, to stop at the outer test, on a; main.cpp:1 is now: "
+                  "int a = 100;"}},
+        {"one_line_late",
+         {"break main.cpp:3"},
+         {"int a = 100;", "if (a == 100) {", "    if (b == 200) {"},
+         {names + "3 of main.cpp, to stop at the outer test, on a; main.cpp:3 is now: "
+                  "if (b == 200) {"}},
+        {"a_name_holding_a",
+         {"break main.cpp:2"},
+         {"if (x == 100) {", "if (aa == 100 && 'a' && \"a\") {"},
+         {names + "2 of main.cpp, to stop at the outer test, on a; main.cpp:2 is now: "
+                  "if (aa == 100 && 'a' && \"a\") {"}},
+        {"a_after_the_condition",
+         {"break main.cpp:2"},
+         {"if (x == 100) {", "if (b == 200) { a = 1; }"},
+         {names + "2 of main.cpp, to stop at the outer test, on a; main.cpp:2 is now: "
+                  "if (b == 200) { a = 1; }"}},
+        {"the_outer_test_on_another_name",
+         {"break main.cpp:2"},
+         {"int x = 100;", "if (x == 100) {", "    if (b == 200) {"},
+         {}},
+        {"a_test_on_a_after_another",
+         {"break main.cpp:3"},
+         {"if (argc > 1) {}", "", "if (a == 100) {"},
+         {}},
+        {"an_if_in_a_comment_first",
+         {"break main.cpp:3"},
+         {"// if (b) ...", "int b = 200;", "if (b == 200) {"},
+         {}},
+        {"past_the_end",
+         {"break main.cpp:3"},
+         {"if (a == 100) {", "// the end"},
+         {names + "3 of main.cpp, to stop at the outer test, on a; main.cpp has no code from "
+                  "that line on"}},
+        {"a_byte_order_mark", {"break main.cpp:1"}, {"\xEF\xBB\xBFif (a == 100) {"}, {}},
+        {"named_on_two_lines_of_the_readme",
+         {"Here:", "", "break main.cpp:2, and", "then on", "line 2 in the editor."},
+         {"int a;", "int b;"},
+         {"README.md:3, 4: a breakpoint on line 2 of main.cpp, to stop at the outer test, on "
+          "a; main.cpp:2 is now: int b;"}},
+        {"no_breakpoint",
+         {"gdb nested_if"},
+         {"if (a == 100) {"},
+         {"README.md names no breakpoint (\"break main.cpp:N\" or \"on line N\")."}},
+    };
+    for (const BreakpointCase &c : cases) {
+        std::string readme;
+        for (const std::string &line : c.readme) {
+            readme += line + "\n";
+        }
+        const std::vector<std::string> untrue = breakpoints_untrue(readme, c.source);
+        if (untrue != c.untrue) {
+            ADD_FAILURE() << "For " << c.name << ", the README's breakpoints are judged "
+                          << testing::PrintToString(untrue) << " where "
+                          << testing::PrintToString(c.untrue) << " is right.";
+        }
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "copy_path.inc"
 #include "copy_values.h"
@@ -39,9 +41,9 @@ inline const Variant *variant_with(long long a, long long b)
     return nullptr;
 }
 
-// Why the tests that run the copy skip when it cannot be made.
+// Why a test that runs the copy skips when it cannot take the values.
 inline const std::string copy_unmade =
-    "the copy of main.cpp with other values cannot be made: Copies.TakeOtherValues says why";
+    "the tests' copy of main.cpp cannot run with these values: Copies.TakeOtherValues says why";
 
 // A run of the copy of main.cpp with the values of <v>.
 inline Result run_copy(const Variant &v)
@@ -51,24 +53,44 @@ inline Result run_copy(const Variant &v)
     return run(Launch({NESTED_IF_COPY}));
 }
 
-// The copy could not take the values: it said why on stderr.
-inline bool unmade(const Result &r)
+// A run of the copy with <env>, "NAME=value" each, as its whole environment.
+inline Result run_copy_in(std::vector<std::string> env)
 {
-    return r.exit_status == nested_if_copy::copy_cannot_run;
+    Launch launch({NESTED_IF_COPY});
+    launch.env = std::move(env);
+    return run(launch);
 }
 
-// What a learner reads where the copy could not take the values, in one
-// sentence; empty where it could.
-inline std::string why_unmade(const Result &r)
+// The copy could not take these values, or none at all: it said why on
+// stderr.
+inline bool unmade(const Result &r)
+{
+    return r.exit_status == nested_if_copy::copy_cannot_run ||
+           r.exit_status == nested_if_copy::copy_cannot_hold;
+}
+
+// The copy could take values, but not these: main.cpp's types cannot hold
+// them.
+inline bool not_held(const Result &r)
+{
+    return r.exit_status == nested_if_copy::copy_cannot_hold;
+}
+
+// What a learner reads where the copy could not take the values of <v>, in
+// one sentence; empty where it could.
+inline std::string why_unmade(const Result &r, const Variant &v)
 {
     if (!unmade(r)) {
         return "";
     }
     std::string why = r.err;
     why.erase(why.find_last_not_of("\r\n") + 1);
-    return "The tests' copy of main.cpp, which gives a and b other values just before the outer "
-           "test, cannot be made: " +
-           why + ".";
+    if (not_held(r)) {
+        return "The tests' copy of main.cpp does not run with a = " + std::to_string(v.a) +
+               " and b = " + std::to_string(v.b) + ": " + why + ".";
+    }
+    return "The tests' copy of main.cpp, which gives a and b other values, cannot be made: " + why +
+           ".";
 }
 
 } // namespace nested_if_test

@@ -315,9 +315,10 @@ TEST(LessonReportOf, TheLessonsLinesIsEmpty)
 // must then name no test.
 TEST(LessonReportOf, TheCopyWithA99NamesTheOuterTest)
 {
-    const Result r = run_copy(Variant{"a_99", 99, lesson_b});
+    const Variant a_99{"a_99", 99, lesson_b};
+    const Result r = run_copy(a_99);
     if (unmade(r)) {
-        GTEST_SKIP() << copy_unmade;
+        GTEST_SKIP() << why_unmade(r, a_99);
     }
     const std::vector<std::string> written = lines_of(r.out);
     const std::string report = unwrapped(lesson_report(written));

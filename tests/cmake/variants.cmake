@@ -3,7 +3,8 @@
 # program, which takes each pair of values from its environment
 # (tests/copy_values.h). Each pair is "a b": on each side of 100 and 200,
 # both wrong, and the ends of int; the lesson's own values are among them, as
-# a check on the copy and as the program that the README shows.
+# a check on the copy and as the program that the README shows. A pair that
+# main.cpp's types cannot hold is not asked of it.
 set(variant_values "100 200" "99 200" "101 200" "100 199" "100 201" "99 199" "-100 -200"
     "2147483647 -2147483648")
 include(${CMAKE_CURRENT_LIST_DIR}/make_variant.cmake)
@@ -28,7 +29,16 @@ add_custom_command(
     COMMENT "Making the tests' copy of main.cpp, which takes other values of a and b"
     VERBATIM)
 add_executable(nested_if_copy ${variant_source})
-target_include_directories(nested_if_copy PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+# A copy that does not compile stops no build: a stand-in that says why takes
+# its place (Makefile and Ninja generators, which take a compiler launcher).
+set(copy_compile ${CMAKE_COMMAND} -DCOPY=${variant_source}
+    -DSTAND_IN=${CMAKE_CURRENT_BINARY_DIR}/copy/stand_in.cpp
+    -P ${CMAKE_CURRENT_LIST_DIR}/copy_compile.cmake --)
+set_target_properties(nested_if_copy PROPERTIES CXX_COMPILER_LAUNCHER "${copy_compile}")
+set_source_files_properties(${variant_source} PROPERTIES
+    OBJECT_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/copy_compile.cmake)
+# main.cpp's own folder too, where a header of the learner's beside it is.
+target_include_directories(nested_if_copy PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
 target_link_libraries(nested_if_copy PRIVATE
     nested_if_console_title nested_if_stdout_check nested_if_options)
 nested_if_link_as_program(nested_if_copy)
