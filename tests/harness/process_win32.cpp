@@ -300,7 +300,8 @@ Result run(const Launch &launch)
     }
     const auto create = [&] {
         return CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, TRUE,
-                              CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED,
+                              CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED |
+                                  (launch.no_console ? DETACHED_PROCESS : 0),
                               launch.env ? env.data() : nullptr, nullptr, &startup, &child);
     };
     // Wine 8, under load, now and then fails to make a 64-bit process with
