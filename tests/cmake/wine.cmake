@@ -143,4 +143,4 @@ add_custom_target(nested_if_wine_prefix ALL
     COMMENT "Making Wine's prefix for the tests, once, in ${NESTED_IF_WINE_DIR}" VERBATIM)
 add_test(NAME Wine.stop_server COMMAND ${wine_server} -DACTION=stop -P ${wine_server_script})
 # After every test: those that start Wine need the gate, which needs Wine.
-set_tests_properties(Wine.stop_server PROPERTIES FIXTURES_CLEANUP "wine;program" TIMEOUT 90)
+set_tests_properties(Wine.stop_server PROPERTIES FIXTURES_CLEANUP "wine;program" TIMEOUT 60)

@@ -83,7 +83,7 @@ elseif(ACTION STREQUAL "stop")
     # Another run's test may be using the server: then it is left up, and
     # that run's stop ends it.
     if(NOT DEFINED LOCK_TIMEOUT)
-        set(LOCK_TIMEOUT 60)
+        set(LOCK_TIMEOUT 10)
     endif()
     alone(${LOCK_TIMEOUT} sh -c [["$0" -k 2>/dev/null || true && "$0" -w || true]] "${WINESERVER}")
     if(NOT locked)
