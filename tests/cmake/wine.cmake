@@ -128,9 +128,10 @@ endforeach()
 file(WRITE "${NESTED_IF_EMULATOR_SETTINGS}" "${settings}")
 
 # Left to itself, wineserver stops a few seconds after its last client, and
-# a process that meets it on its way out fails. So wine.sh starts the server
-# persistent, with no timeout, before its first program; a run holds the
-# prefix's lock shared while it uses Wine, and the server is stopped under
+# a process that meets it on its way out fails. So the server is started
+# persistent, with no timeout (by Wine.start_server, and by wine.sh before
+# any program, test discovery's included); each test run, and each program,
+# holds the prefix's lock shared, and Wine.stop_server stops the server under
 # the lock held alone: when no run of any build is using it. The prefix is
 # made, or made again when an earlier attempt was cut short, as the tests are
 # built: finding them already runs Wine.
@@ -141,6 +142,10 @@ set(wine_server_script ${CMAKE_CURRENT_LIST_DIR}/wine_server.cmake)
 add_custom_target(nested_if_wine_prefix ALL
     COMMAND ${wine_server} -DACTION=prepare -P ${wine_server_script}
     COMMENT "Making Wine's prefix for the tests, once, in ${NESTED_IF_WINE_DIR}" VERBATIM)
-add_test(NAME Wine.stop_server COMMAND ${wine_server} -DACTION=stop -P ${wine_server_script})
+foreach(action IN ITEMS start stop)
+    add_test(NAME Wine.${action}_server COMMAND ${wine_server} -DACTION=${action}
+        -DUSER=${CMAKE_BINARY_DIR} -P ${wine_server_script})
+endforeach()
+set_tests_properties(Wine.start_server PROPERTIES FIXTURES_SETUP wine TIMEOUT 60)
 # After every test: those that start Wine need the gate, which needs Wine.
 set_tests_properties(Wine.stop_server PROPERTIES FIXTURES_CLEANUP "wine;program" TIMEOUT 60)

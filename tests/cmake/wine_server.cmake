@@ -1,11 +1,16 @@
-# Makes the Wine prefix that the Windows tests share, and stops its server
-# once no run of any build is using it.
+# Makes the Wine prefix that the Windows tests share; starts its server for a
+# test run, and stops it once no run of any build is using it.
 # Usage: cmake -DWINE=wine -DWINESERVER=wineserver -DFLOCK=flock -DPREFIX=dir -DHOME=dir
-#              -DACTION=prepare|stop [-DLOCK_TIMEOUT=<seconds>] -P wine_server.cmake
+#              -DACTION=prepare|start|stop [-DUSER=<build folder>] [-DRUN_PID=<pid>]
+#              [-DLOCK_TIMEOUT=<seconds>] -P wine_server.cmake
 #
-# Every run of a program under Wine (tests/harness/wine.sh) holds PREFIX.lock
-# shared. Making the prefix and stopping its server take it alone, so that no
-# Wine process meets a server that is being stopped, nor a prefix being made.
+# Every program under Wine (tests/harness/wine.sh) holds PREFIX.lock shared
+# while it runs, and so does each test run, from its start to its stop: start
+# leaves a process that holds it while the run's ctest (RUN_PID, by default
+# the parent of this script's cmake) lives and its mark, PREFIX.runs/<md5 of
+# USER>, is there. Making the prefix and stopping its server take the lock
+# alone, so that no Wine process meets a server that is being stopped, nor a
+# prefix being made, and no run loses the server while it runs.
 cmake_minimum_required(VERSION 3.22)
 
 foreach(variable IN ITEMS WINE WINESERVER FLOCK PREFIX HOME ACTION)
@@ -79,9 +84,37 @@ elseif(ACTION STREQUAL "prepare")
             message(FATAL_ERROR "${lock}: another run held it for ${LOCK_TIMEOUT} s")
         endif()
     endif()
+elseif(ACTION STREQUAL "start")
+    if(NOT USER)
+        message(FATAL_ERROR "wine_server.cmake start needs -DUSER=<build folder>")
+    endif()
+    if(NOT RUN_PID)
+        execute_process(COMMAND sh -c [[ps -o ppid= -p "$PPID"]] OUTPUT_VARIABLE RUN_PID
+            OUTPUT_STRIP_TRAILING_WHITESPACE)
+        string(STRIP "${RUN_PID}" RUN_PID)
+    endif()
+    string(MD5 run "${USER}")
+    set(mark "${PREFIX}.runs/${run}")
+    file(WRITE "${mark}" "${USER}\n")
+    # Its own session and no output of ctest's, so that the test ends now.
+    execute_process(COMMAND sh -c [[
+        setsid "$0" --shared --close "$1" sh -c '
+            while [ -e "$0" ] && kill -0 "$1" 2>/dev/null; do sleep 1; done' "$2" "$3" \
+            </dev/null >/dev/null 2>&1 &]] "${FLOCK}" "${lock}" "${mark}" "${RUN_PID}"
+        RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "could not hold ${lock} for the run: ${result}")
+    endif()
+    # Persistent, with no timeout: it ends only when stopped, alone.
+    execute_process(COMMAND "${FLOCK}" --shared "${lock}"
+        sh -c [["$0" -p </dev/null >/dev/null 2>&1 || true]] "${WINESERVER}")
 elseif(ACTION STREQUAL "stop")
-    # Another run's test may be using the server: then it is left up, and
-    # that run's stop ends it.
+    # This run lets go of the prefix. Another run may be using the server:
+    # then it is left up, and the last run's stop ends it.
+    if(USER)
+        string(MD5 run "${USER}")
+        file(REMOVE "${PREFIX}.runs/${run}")
+    endif()
     if(NOT DEFINED LOCK_TIMEOUT)
         set(LOCK_TIMEOUT 10)
     endif()
@@ -90,5 +123,5 @@ elseif(ACTION STREQUAL "stop")
         message(STATUS "Wine's server is left up: another run is using it")
     endif()
 else()
-    message(FATAL_ERROR "ACTION is prepare or stop, not ${ACTION}")
+    message(FATAL_ERROR "ACTION is prepare, start or stop, not ${ACTION}")
 endif()

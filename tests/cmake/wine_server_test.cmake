@@ -1,7 +1,7 @@
 # wine_server.cmake, with stand-ins for wine and wineserver that log their
 # calls: a prefix cut short on the way is made again, a whole one is kept,
 # one whose wineboot failed is not marked whole, and the server is stopped
-# only when no run holds the prefix's lock.
+# only when no program or test run holds the prefix's lock.
 # Usage: cmake -DSCRIPT=<wine_server.cmake> -DWORK=<scratch folder> -P wine_server_test.cmake
 cmake_minimum_required(VERSION 3.22)
 include(${CMAKE_CURRENT_LIST_DIR}/cases.cmake)
@@ -31,9 +31,17 @@ set(script ${CMAKE_COMMAND} -DWINE=${WORK}/wine -DWINESERVER=${WORK}/wineserver 
 # CALLS must match the log, and each after NOT must not; FAILS: the script
 # must fail.
 function(step name action)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "FAILS" "" "HOW;CALLS;NOT")
+    cmake_parse_arguments(PARSE_ARGV 2 arg "FAILS" "USER;RUN_PID" "HOW;CALLS;NOT")
     file(REMOVE "${log}")
-    execute_process(COMMAND ${arg_HOW} ${script} -DACTION=${action} -DLOCK_TIMEOUT=1 -P ${SCRIPT}
+    set(run "")
+    if(arg_USER)
+        list(APPEND run -DUSER=${WORK}/${arg_USER})
+    endif()
+    if(arg_RUN_PID)
+        list(APPEND run -DRUN_PID=${arg_RUN_PID})
+    endif()
+    execute_process(COMMAND ${arg_HOW} ${script} -DACTION=${action} -DLOCK_TIMEOUT=2 ${run}
+        -P ${SCRIPT}
         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
     set(calls "")
     if(EXISTS "${log}")
@@ -83,9 +91,18 @@ unset(ENV{NESTED_IF_STAND_IN_FAIL})
 step("prepare after a failed wineboot" prepare CALLS "wine wineboot")
 
 # The server is stopped when no run holds the lock, and left up while one
-# does (a test under tests/harness/wine.sh, here flock itself).
+# does: a program under tests/harness/wine.sh (here flock itself), or
+# another build's test run, from its start to its stop.
 step("stop, no run using it" stop CALLS "wineserver -k" "wineserver -w")
-step("stop, a run using it" stop HOW ${flock} --shared ${prefix}.lock NOT "wineserver")
+step("stop, a program using it" stop HOW ${flock} --shared ${prefix}.lock NOT "wineserver")
+step("start for one" start USER one CALLS "wineserver -p")
+step("start for two" start USER two)
+step("stop for one, while two runs" stop USER one NOT "wineserver")
+step("stop for two, the last" stop USER two CALLS "wineserver -k")
+# A run cut short, whose ctest is gone, holds the prefix no more.
+execute_process(COMMAND sh -c "echo $$" OUTPUT_VARIABLE gone OUTPUT_STRIP_TRAILING_WHITESPACE)
+step("start for one, cut short" start USER one RUN_PID ${gone})
+step("stop for two, after one was cut short" stop USER two CALLS "wineserver -k")
 # Nor is the prefix made again while a run uses it.
 file(REMOVE "${prefix}/.nested_if-whole")
 step("prepare, a run using it" prepare FAILS HOW ${flock} --shared ${prefix}.lock NOT "wine")
