@@ -96,12 +96,13 @@ elseif(ACTION STREQUAL "start")
     string(MD5 run "${USER}")
     set(mark "${PREFIX}.runs/${run}")
     file(WRITE "${mark}" "${USER}\n")
-    # Its own session and no output of ctest's, so that the test ends now.
+    # Its own session, no output of ctest's and no folder of the build's, so
+    # that the test ends now and the build folder can go.
     execute_process(COMMAND sh -c [[
         setsid "$0" --shared --close "$1" sh -c '
             while [ -e "$0" ] && kill -0 "$1" 2>/dev/null; do sleep 1; done' "$2" "$3" \
             </dev/null >/dev/null 2>&1 &]] "${FLOCK}" "${lock}" "${mark}" "${RUN_PID}"
-        RESULT_VARIABLE result)
+        WORKING_DIRECTORY / RESULT_VARIABLE result)
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "could not hold ${lock} for the run: ${result}")
     endif()
