@@ -23,6 +23,15 @@ unset(ENV{CFLAGS})
 unset(ENV{CXXFLAGS})
 unset(ENV{LDFLAGS})
 
+# Every program of the build runs under the project's Wine wrapper, decided
+# here, before any target: CMake gives each target the emulator that is set
+# when the target is made. The wrapper reads what configure found (Wine, its
+# prefix, or why the programs cannot run) from the settings file, and sees
+# each program's path, so it names Windows' path limit itself.
+set(NESTED_IF_EMULATOR_SETTINGS ${CMAKE_BINARY_DIR}/nested_if_emulator.sh)
+get_filename_component(wine_wrapper ${CMAKE_CURRENT_LIST_DIR}/../tests/harness/wine.sh ABSOLUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR sh ${wine_wrapper} ${NESTED_IF_EMULATOR_SETTINGS})
+
 set(CMAKE_FIND_ROOT_PATH /usr/${NESTED_IF_MINGW_TARGET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -1,6 +1,8 @@
 // The console on Windows: the program sets the title of the console it shares
 // with whoever started it, here the test, and writes its diagnostic there in
 // the console's own language.
+#include <algorithm>
+#include <chrono>
 #include <cwchar>
 #include <string>
 
@@ -86,6 +88,46 @@ class ConsoleOfItsOwn : public testing::Environment {
 
 testing::Environment *const own_console = testing::AddGlobalTestEnvironment(new ConsoleOfItsOwn);
 
+// A program that waits for a key on the console (_getch(), system("pause"))
+// would wait out the harness's limit in every test here, with nothing said.
+// So its runs here are held to a bound from its run with no console, and one
+// stopped there says why.
+struct BareRun {
+    Result result;
+    std::chrono::milliseconds took{};
+};
+
+const BareRun &bare_run()
+{
+    static const BareRun bare = [] {
+        Launch launch({program});
+        launch.no_console = true;
+        const auto start = std::chrono::steady_clock::now();
+        BareRun b{run(launch), {}};
+        b.took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        return b;
+    }();
+    return bare;
+}
+
+Result run_on_console(Launch launch)
+{
+    const BareRun &bare = bare_run();
+    // Starting a program, under Wine most of all, takes a while that load
+    // stretches: room for that, and never past the harness's own limit.
+    launch.limit = std::min(run_limit, bare.took * 4 + std::chrono::milliseconds(5000));
+    const bool bounded = launch.limit < run_limit && bare.result.exit_status.has_value();
+    Result r = run(launch);
+    if (bounded && r.ending == stopped_ending(launch.limit)) {
+        ADD_FAILURE() << "With a console the program was still running after "
+                      << launch.limit.count() << " ms, where with none it ended in "
+                      << bare.took.count() << " ms: it waits for something only a console "
+                      << "gives, such as a key (_getch(), system(\"pause\")).";
+    }
+    return r;
+}
+
 std::string console_title()
 {
     char text[1024] = {};
@@ -110,7 +152,7 @@ class ConsoleTitle : public testing::TestWithParam<TitleCase> {};
 std::string title_of_a_plain_run()
 {
     SetConsoleTitleA("nested_if test");
-    run(Launch({program}));
+    run_on_console(Launch({program}));
     return console_title();
 }
 
@@ -127,8 +169,8 @@ TEST_P(ConsoleTitle, IsSetInTheConsoleTheProgramShares)
     Launch launch({program});
     launch.out = GetParam().out;
     launch.out_file = dir.file("out");
-    const Result r = run(launch);
-    EXPECT_THAT(r, ExitedWith(plain_run().exit_status));
+    const Result r = run_on_console(launch);
+    EXPECT_THAT(r, ExitedWith(bare_run().result.exit_status));
     EXPECT_EQ(console_title(), title);
 }
 
@@ -153,8 +195,8 @@ TEST(ConsoleTitle, IsSetBeforeTheFirstLine)
             title_at_first_line = console_title();
         }
     };
-    const Result r = run(launch);
-    EXPECT_THAT(r, ExitedWith(plain_run().exit_status));
+    const Result r = run_on_console(launch);
+    EXPECT_THAT(r, ExitedWith(bare_run().result.exit_status));
     EXPECT_EQ(title_at_first_line, title);
 }
 
@@ -222,7 +264,7 @@ TEST_F(ConsoleLanguage, TheDiagnosticReadsOnTheConsole)
     Launch launch({program});
     launch.out = Output::broken_pipe;
     launch.err_on_console = true;
-    const Result r = run(launch);
+    const Result r = run_on_console(launch);
     EXPECT_THAT(r, ExitedWith(1));
 
     CONSOLE_SCREEN_BUFFER_INFO after{};
@@ -256,7 +298,7 @@ TEST_F(ConsoleLanguage, TheDiagnosticInAFileIsUtf8)
     Launch launch({program});
     launch.out = Output::broken_pipe;
     launch.err_file = dir.file("err");
-    const Result r = run(launch);
+    const Result r = run_on_console(launch);
     EXPECT_THAT(r, ExitedWith(1));
     EXPECT_EQ(r.err, diagnostic_prefix + utf8(pipe_closed_text()) + line_end);
 }

@@ -2,8 +2,10 @@
 # of a command that dies of a signal: the status stays a failure, and its last
 # line says whether the test had ended first, with the test's result line.
 # Commands that end on their own pass through as they are; where Wine's failure
-# was its own alone, the command runs once more.
-# Usage: cmake -P run_apart_test.cmake
+# was its own alone, the command runs once more. With EMULATOR, a test that
+# ctest stops at its timeout leaves no program of it running.
+# Usage: cmake [-DEMULATOR=<emulator> -DTESTS=<nested_if_tests> -DPROBE=<nested_if_probe>]
+#              -P run_apart_test.cmake
 cmake_minimum_required(VERSION 3.22)
 include(${CMAKE_CURRENT_LIST_DIR}/cases.cmake)
 
@@ -94,6 +96,42 @@ check("nothing written and exit 1" shell "exit 1" 1
     "run_apart.sh: Wine exited 1 with nothing written: the program never started")
 check("nothing written and exit 0" shell "exit 0" 0 none)
 check_once("only stderr written and exit 1, once" "echo oops >&2\nexit 1" 1 none)
+
+# With a Windows build's emulator: a test that ctest stops at its timeout
+# while its program runs leaves nothing running. Wine starts a Windows
+# program as a process of its own, not a child of the test's, so only
+# Windows' own means (a job) end it with the test.
+if(EMULATOR)
+    execute_process(COMMAND mktemp -d OUTPUT_VARIABLE work OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(command "")
+    foreach(word IN LISTS EMULATOR TESTS)
+        string(APPEND command " [==[${word}]==]")
+    endforeach()
+    # The harness's own test of a program that never ends, stopped by ctest
+    # before the harness stops the program.
+    file(WRITE ${work}/CTestTestfile.cmake "add_test(stopped ${command} "
+        "--gtest_filter=Harness.StopsAProgramThatNeverEndsAtItsLimit)\n"
+        "set_tests_properties(stopped PROPERTIES TIMEOUT 1.5)\n")
+    execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${work}
+        OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    file(REMOVE_RECURSE ${work})
+    # Under Wine a program's process is named by its path; a moment for the
+    # system to end what is ending.
+    execute_process(COMMAND sh -c [[i=0
+        while pgrep -f "^$0 never" >/dev/null && [ $i -lt 30 ]
+        do sleep 0.1; i=$((i + 1)); done
+        pgrep -f "^$0 never"]] "${PROBE}" OUTPUT_VARIABLE left OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(wrong "")
+    if(NOT out MATCHES "Timeout")
+        set(wrong "ctest did not stop the test at its timeout")
+    elseif(left)
+        string(REPLACE "\n" " " left "${left}")
+        set(wrong "the program it started was still running: ${left}")
+        execute_process(COMMAND kill -KILL ${left})
+    endif()
+    nested_if_case("a test stopped at ctest's timeout, under the emulator" "${wrong}"
+        "--- ctest:\n${out}${err}")
+endif()
 
 nested_if_cases_end("of the cases did not end as they should"
     "Every case ended as it should through run_apart.sh")

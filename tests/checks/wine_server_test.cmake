@@ -1,7 +1,7 @@
 # wine_server.cmake, with stand-ins for wine and wineserver that log their
 # calls: a prefix cut short on the way is made again, a whole one is kept,
-# and the server that runs side by side share is stopped by the last of them
-# only.
+# one whose wineboot failed is not marked whole, and the server is stopped
+# only when no program or test run holds the prefix's lock.
 # Usage: cmake -DSCRIPT=<wine_server.cmake> -DWORK=<scratch folder> -P wine_server_test.cmake
 cmake_minimum_required(VERSION 3.22)
 include(${CMAKE_CURRENT_LIST_DIR}/cases.cmake)
@@ -10,37 +10,47 @@ file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 set(log "${WORK}/calls.log")
 set(ENV{NESTED_IF_STAND_IN_LOG} "${log}")
-# wineboot, as far as wine_server.cmake looks: it fills the prefix.
+# wineboot, as far as wine_server.cmake looks: it fills the prefix, or with
+# NESTED_IF_STAND_IN_FAIL set, fails once it has begun to.
 file(WRITE "${WORK}/wine" [[#!/bin/sh
 echo "wine $*" >>"$NESTED_IF_STAND_IN_LOG"
 mkdir -p "$WINEPREFIX/drive_c/windows" && : >"$WINEPREFIX/system.reg"
+[ -z "$NESTED_IF_STAND_IN_FAIL" ]
 ]])
 file(WRITE "${WORK}/wineserver" [[#!/bin/sh
 echo "wineserver $*" >>"$NESTED_IF_STAND_IN_LOG"
 ]])
 file(CHMOD "${WORK}/wine" "${WORK}/wineserver" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 set(prefix "${WORK}/cache/prefix")
-foreach(run IN ITEMS one two)
-    file(MAKE_DIRECTORY "${WORK}/${run}")
-endforeach()
+find_program(flock flock REQUIRED)
 
-# Runs <action> for the build folder <run>, then checks the stand-ins' calls:
-# each <expected> regular expression must match the log, and each after NOT
-# must not.
-function(step action run)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "CALLS;NOT")
+set(script ${CMAKE_COMMAND} -DWINE=${WORK}/wine -DWINESERVER=${WORK}/wineserver -DFLOCK=${flock}
+    -DPREFIX=${prefix} -DHOME=${WORK}/cache/home)
+# Runs <action> (with <how...>, before the script: a command that holds the
+# lock, say), then checks the stand-ins' calls: each regular expression after
+# CALLS must match the log, and each after NOT must not; FAILS: the script
+# must fail.
+function(step name action)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "FAILS" "USER;RUN_PID" "HOW;CALLS;NOT")
     file(REMOVE "${log}")
-    execute_process(
-        COMMAND ${CMAKE_COMMAND} -DWINE=${WORK}/wine -DWINESERVER=${WORK}/wineserver
-                -DPREFIX=${prefix} -DHOME=${WORK}/cache/home -DUSER=${WORK}/${run}
-                -DACTION=${action} -P ${SCRIPT}
+    set(run "")
+    if(arg_USER)
+        list(APPEND run -DUSER=${WORK}/${arg_USER})
+    endif()
+    if(arg_RUN_PID)
+        list(APPEND run -DRUN_PID=${arg_RUN_PID})
+    endif()
+    execute_process(COMMAND ${arg_HOW} ${script} -DACTION=${action} -DLOCK_TIMEOUT=2 ${run}
+        -P ${SCRIPT}
         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
     set(calls "")
     if(EXISTS "${log}")
         file(READ "${log}" calls)
     endif()
     set(wrong "")
-    if(NOT status EQUAL 0)
+    if(arg_FAILS AND status EQUAL 0)
+        list(APPEND wrong "exit status 0, not a failure")
+    elseif(NOT arg_FAILS AND NOT status EQUAL 0)
         list(APPEND wrong "exit status ${status}")
     endif()
     foreach(call IN LISTS arg_CALLS)
@@ -53,56 +63,49 @@ function(step action run)
             list(APPEND wrong "a call matching '${call}'")
         endif()
     endforeach()
-    nested_if_case("${action} for ${run}" "${wrong}" "--- calls:\n${calls}--- said:\n${out}${err}")
+    nested_if_case("${name}" "${wrong}" "--- calls:\n${calls}--- said:\n${out}${err}")
 endfunction()
 
 # A prefix that an earlier attempt left half-made: made again from nothing.
 file(MAKE_DIRECTORY "${prefix}/drive_c")
 file(WRITE "${prefix}/left-over" "")
-step(prepare one CALLS "wine wineboot")
+step("prepare, half-made" prepare CALLS "wine wineboot")
 set(wrong "")
 if(EXISTS "${prefix}/left-over" OR NOT EXISTS "${prefix}/system.reg")
     set(wrong "it still holds what the attempt left, or lacks what wineboot makes")
 endif()
 nested_if_case("the half-made prefix, made again from nothing" "${wrong}" "")
 # A whole one is kept as it is.
-step(prepare one NOT "wineboot")
+step("prepare, whole" prepare NOT "wineboot")
 # One whose wineboot was cut short after it wrote its files, but before its
 # server wrote them out, is no whole one either: the mark is what says so.
 file(GLOB_RECURSE marks "${prefix}/.nested_if*")
 file(REMOVE "${marks}")
-step(prepare one CALLS "wine wineboot")
+step("prepare, unmarked" prepare CALLS "wine wineboot")
+# One whose wineboot failed is not marked whole: the next prepare makes it again.
+file(GLOB_RECURSE marks "${prefix}/.nested_if*")
+file(REMOVE "${marks}")
+set(ENV{NESTED_IF_STAND_IN_FAIL} 1)
+step("prepare, wineboot failing" prepare FAILS CALLS "wine wineboot")
+unset(ENV{NESTED_IF_STAND_IN_FAIL})
+step("prepare after a failed wineboot" prepare CALLS "wine wineboot")
 
-# Two runs side by side: the first starts the server, the second joins it,
-# and only the last one out stops it.
-step(start one CALLS "wineserver -k" "wineserver -p60")
-step(start two NOT "wineserver -k")
-step(stop one NOT "wineserver -k")
-step(stop two CALLS "wineserver -k")
-# A run that never signed out, from a build folder since removed, counts no
-# more: the next run starts afresh, and stops the server when it ends.
-step(start one)
-file(REMOVE_RECURSE "${WORK}/one")
-step(start two CALLS "wineserver -k")
-step(stop two CALLS "wineserver -k")
-
-# While another run holds the lock (this script, here), a run waits for it,
-# and gives up at its timeout without calling Wine.
-file(LOCK "${prefix}.lock" GUARD PROCESS RESULT_VARIABLE locked)
-file(REMOVE "${log}")
-execute_process(
-    COMMAND ${CMAKE_COMMAND} -DWINE=${WORK}/wine -DWINESERVER=${WORK}/wineserver
-            -DPREFIX=${prefix} -DHOME=${WORK}/cache/home -DUSER=${WORK}/two -DACTION=start
-            -DLOCK_TIMEOUT=1 -P ${SCRIPT}
-    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-set(wrong "")
-if(NOT locked EQUAL 0)
-    set(wrong "this script could not take the lock: ${locked}")
-elseif(status EQUAL 0 OR EXISTS "${log}")
-    set(wrong "it went on without the lock")
-endif()
-nested_if_case("start while another run holds the lock" "${wrong}" "--- said:\n${out}${err}")
-file(LOCK "${prefix}.lock" RELEASE)
+# The server is stopped when no run holds the lock, and left up while one
+# does: a program under tests/harness/wine.sh (here flock itself), or
+# another build's test run, from its start to its stop.
+step("stop, no run using it" stop CALLS "wineserver -k" "wineserver -w")
+step("stop, a program using it" stop HOW ${flock} --shared ${prefix}.lock NOT "wineserver")
+step("start for one" start USER one CALLS "wineserver -p")
+step("start for two" start USER two)
+step("stop for one, while two runs" stop USER one NOT "wineserver")
+step("stop for two, the last" stop USER two CALLS "wineserver -k")
+# A run cut short, whose ctest is gone, holds the prefix no more.
+execute_process(COMMAND sh -c "echo $$" OUTPUT_VARIABLE gone OUTPUT_STRIP_TRAILING_WHITESPACE)
+step("start for one, cut short" start USER one RUN_PID ${gone})
+step("stop for two, after one was cut short" stop USER two CALLS "wineserver -k")
+# Nor is the prefix made again while a run uses it.
+file(REMOVE "${prefix}/.nested_if-whole")
+step("prepare, a run using it" prepare FAILS HOW ${flock} --shared ${prefix}.lock NOT "wine")
 
 nested_if_cases_end("of the cases went otherwise through wine_server.cmake"
-    "wine_server.cmake makes a cut-short prefix again and shares its server")
+    "wine_server.cmake makes a cut-short prefix again and stops its server when no run uses it")

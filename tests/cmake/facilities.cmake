@@ -97,8 +97,16 @@ if(NOT WIN32)
     nested_if_facility(mermaid OPTION NESTED_IF_MERMAID
         WHY_NOT "mermaid was not found: npm install --global mermaid, with Node.js")
 else()
-    # Message-mode named pipes give every write as a record of its own.
-    nested_if_facility(seqpacket THERE TRUE WHY_NOT "" TESTS "" SKIP_AS RECORDS)
+    # Message-mode named pipes give every write as a record of its own; but
+    # Wine's C runtime writes each line by itself whatever the program does,
+    # so there a line held back cannot be seen.
+    if(nested_if_wine_fixture)
+        nested_if_facility(line_writes THERE FALSE FOUND FALSE
+            WHY_NOT "Wine's C runtime writes each line by itself: a line held back cannot be seen"
+            TESTS "Output.WritesEachLineAsSoonAsItEnds" SKIP_AS RECORDS)
+    else()
+        nested_if_facility(seqpacket THERE TRUE WHY_NOT "" TESTS "" SKIP_AS RECORDS)
+    endif()
 
     # The console, in which the tests set and read the title; under Wine, a
     # terminal of the tests' own. Where the title cannot be set even so (a

@@ -7,6 +7,29 @@
 #              -DGENERATOR=<generator> -DCTEST=<ctest> [-DFETCHCONTENT_SOURCE_DIR_GOOGLETEST=<dir>]
 #              -P long_path_test.cmake
 cmake_minimum_required(VERSION 3.22)
+include(${CMAKE_CURRENT_LIST_DIR}/cases.cmake)
+
+# The limit itself, where the emulator holds it: a path of 259 characters
+# under Wine (Z: and 257) starts, one of 260 does not; letters count as one
+# each, whatever their bytes.
+set(wine_sh ${CMAKE_CURRENT_LIST_DIR}/../harness/wine.sh)
+foreach(case IN ITEMS "257;a;" "258;a;260 characters" "257;é;" "258;é;260 characters")
+    list(GET case 0 length)
+    list(GET case 1 letter)
+    list(GET case 2 expected)
+    math(EXPR fill "${length} - 1")
+    string(REPEAT "${letter}" ${fill} name)
+    execute_process(COMMAND sh ${wine_sh} --too-long "/${name}" OUTPUT_VARIABLE said)
+    set(wrong "")
+    if(expected STREQUAL "" AND NOT said STREQUAL "")
+        set(wrong "refused: ${said}")
+    elseif(NOT expected STREQUAL "" AND NOT said MATCHES "${expected}, MAX_PATH allows 259")
+        set(wrong "not refused with \"${expected}\": ${said}")
+    endif()
+    nested_if_case("a Windows path of Z: and ${length} ${letter}" "${wrong}" "")
+endforeach()
+nested_if_cases_end("of the paths were taken otherwise than Windows takes them"
+    "wine.sh starts a path of 259 characters and names the limit for one of 260")
 
 file(REMOVE_RECURSE "${BUILD}")
 set(args "")
@@ -44,8 +67,10 @@ message("In a build folder of ${build_length} characters, configure registers: $
 # Run, unbuilt: the one test fails, and so does any other that would start a
 # program, each naming the limit.
 execute_process(COMMAND "${CTEST}" --test-dir "${BUILD}" -E "^Wine\\." OUTPUT_QUIET ERROR_QUIET)
-file(READ "${BUILD}/Testing/Temporary/LastTest.log" rest)
+file(READ "${BUILD}/Testing/Temporary/LastTest.log" log)
+set(rest "${log}")
 set(failed_for_the_limit 0)
+set(plain_named_the_limit FALSE)
 set(header "\n[0-9]+/[0-9]+ Test: ")
 while(TRUE)
     # The record from this test's line to the next one's.
@@ -71,10 +96,18 @@ while(TRUE)
             "without naming the limit:\n${record}")
     elseif(passed EQUAL -1)
         math(EXPR failed_for_the_limit "${failed_for_the_limit} + 1")
+        if(record MATCHES "^[0-9]+/[0-9]+ Test: Program\\.RunsFromAPlainAddTest\n")
+            set(plain_named_the_limit TRUE)
+        endif()
     endif()
 endwhile()
 if(failed_for_the_limit EQUAL 0)
     message(FATAL_ERROR "in a build folder of ${build_length} characters, no test failed: "
         "the one that names the limit passed")
+endif()
+# The plain add_test() of the program among them, through the emulator.
+if(NOT plain_named_the_limit)
+    message(FATAL_ERROR "in a build folder of ${build_length} characters, the plain add_test() "
+        "of the program, Program.RunsFromAPlainAddTest, did not fail naming the limit")
 endif()
 file(REMOVE_RECURSE "${BUILD}")

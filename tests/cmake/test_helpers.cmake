@@ -55,7 +55,8 @@
 #   stands for all those the helpers above would register, and skips or
 #   fails, saying <why not> and <what to do>; every test of a plain add_test()
 #   that starts one of the build's programs says <why not> and skips or fails
-#   the same way.
+#   the same way, through the emulator that the toolchain file gives every
+#   target (tests/harness/wine.sh).
 #
 # nested_if_frame_folder()
 #   Every test of the folder, a plain add_test() anywhere in it included,
@@ -269,47 +270,30 @@ function(nested_if_listed_as_skipped name why_not)
     set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped: ")
 endfunction()
 
-# The build's programs: those of this folder and of the project's own.
-function(nested_if_programs variable)
-    set(programs "")
-    foreach(dir IN ITEMS ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-        get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-        foreach(target IN LISTS targets)
-            get_target_property(type ${target} TYPE)
-            if(type STREQUAL "EXECUTABLE")
-                list(APPEND programs ${target})
-            endif()
-        endforeach()
-    endforeach()
-    set(${variable} ${programs} PARENT_SCOPE)
-endfunction()
-
 macro(nested_if_cannot_run why_not how)
     set(nested_if_cannot_run "${why_not}")
     set(nested_if_cannot_run_how ${how})
     if("${how}" STREQUAL "SKIP")
         nested_if_skipped_test(Tests "${why_not}")
         set(said "skipped: ${why_not}")
+        set(status 0)
     else()
         set(said "not run: ${why_not}")
+        set(status 1)
         add_test(NAME "Tests (${why_not})" COMMAND ${CMAKE_COMMAND} -E echo "${said} ${ARGN}")
     endif()
-    # A plain add_test() of a program, as the emulator has it, says why.
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E echo "${said}:")
+    # A plain add_test() of a program says why, through the emulator that the
+    # toolchain file gave every target (tests/harness/wine.sh).
+    if(NESTED_IF_EMULATOR_SETTINGS)
+        string(REPLACE "'" "'\\''" said "${said}")
+        file(WRITE "${NESTED_IF_EMULATOR_SETTINGS}"
+            "# Written by configure (tests/cmake/test_helpers.cmake) for tests/harness/wine.sh.\n"
+            "not_run='${said}'\nnot_run_status=${status}\n")
+    endif()
 endmacro()
 
-# Once the folder is read: every test in its place after the gate, and the
-# build's programs run by the emulator, which the program's own target was
-# made before.
+# Once the folder is read: every test in its place after the gate.
 function(nested_if_frame_tests)
-    nested_if_programs(programs)
-    foreach(program IN LISTS programs)
-        get_target_property(emulator ${program} CROSSCOMPILING_EMULATOR)
-        if(NOT emulator OR nested_if_cannot_run)
-            set_property(TARGET ${program} PROPERTY
-                CROSSCOMPILING_EMULATOR "${CMAKE_CROSSCOMPILING_EMULATOR}")
-        endif()
-    endforeach()
     nested_if_frame_folder()
     nested_if_write_facilities()
     nested_if_write_names()

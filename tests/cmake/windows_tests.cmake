@@ -20,14 +20,14 @@ nested_if_use_reasons(nested_if_console_tests)
 
 # Windows starts no program by a path of MAX_PATH (260) characters or more,
 # and under Wine the path /x is Z:\x. Rather than every test failing with
-# "error 2", one test says why.
-set(longest_path 0)
-set(longest "")
+# "error 2", one test says why; the emulator, tests/harness/wine.sh, holds the
+# limit, and says it again for a plain add_test() of one of the programs.
 set(config "${CMAKE_BUILD_TYPE}")
 get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
 if(multi_config)
     set(config RelWithDebInfo)
 endif()
+set(too_long "")
 foreach(target IN ITEMS nested_if nested_if_tests nested_if_console_tests nested_if_probe
         nested_if_probe_tests ${variant_targets})
     get_target_property(dir ${target} RUNTIME_OUTPUT_DIRECTORY)
@@ -38,22 +38,32 @@ foreach(target IN ITEMS nested_if nested_if_tests nested_if_console_tests nested
         endif()
     endif()
     string(REPLACE "$<CONFIG>" "${config}" path "${dir}/${target}${CMAKE_EXECUTABLE_SUFFIX}")
-    string(LENGTH "${path}" path_length)
-    if(CMAKE_CROSSCOMPILING)
-        math(EXPR path_length "${path_length} + 2")
+    if(CMAKE_CROSSCOMPILING AND NESTED_IF_EMULATOR_SETTINGS)
+        execute_process(COMMAND sh ${harness}/wine.sh --too-long "${path}"
+            OUTPUT_VARIABLE why OUTPUT_STRIP_TRAILING_WHITESPACE)
+    else()
+        string(LENGTH "${path}" path_length)
+        set(why "")
+        if(path_length GREATER_EQUAL 260)
+            set(why "paths too long for Windows: ${path_length} characters, MAX_PATH allows 259")
+        endif()
     endif()
-    if(path_length GREATER longest_path)
-        set(longest_path ${path_length})
+    if(why AND NOT too_long)
+        set(too_long "${why}")
         set(longest "${path}")
     endif()
 endforeach()
-if(longest_path GREATER_EQUAL 260 AND NOT nested_if_cannot_run)
-    set(too_long "paths too long for Windows: ${longest_path} characters, MAX_PATH allows 259")
+if(too_long AND NOT nested_if_cannot_run)
     message(WARNING "The Windows tests cannot start their programs from this build folder, "
         "${too_long} (${longest}); build in a folder with a shorter path")
     nested_if_cannot_run("${too_long}" FAIL
         "(${longest}); build in a folder with a shorter path")
 endif()
+
+# The program from a plain add_test(), as a maintainer would write one: the
+# emulator that the toolchain gave its target runs it (Wine, here), or says
+# why it cannot.
+add_test(NAME Program.RunsFromAPlainAddTest COMMAND nested_if)
 
 nested_if_discover_tests(nested_if_tests FRAMING)
 nested_if_discover_tests(nested_if_console_tests)

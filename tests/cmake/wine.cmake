@@ -2,9 +2,11 @@
 # a 64-bit program's under Wine's 64-bit loader, NESTED_IF_WINE64, where there
 # is one.
 #
-# Sets CMAKE_CROSSCOMPILING_EMULATOR to Wine with a prefix of the build tree's
-# own, a UTF-8 locale in which Wine can name any path and no display, through
-# tests/harness/run_apart.sh:
+# The emulator itself is tests/harness/wine.sh, which the toolchain files give
+# every target (CMAKE_CROSSCOMPILING_EMULATOR). This writes what it reads, the
+# settings file NESTED_IF_EMULATOR_SETTINGS: Wine with a prefix shared by the
+# user's builds, a UTF-8 locale in which Wine can name any path and no
+# display, through tests/harness/run_apart.sh:
 # - stdin on the null device: Wine puts a terminal it is given into raw mode,
 #   and parallel runs restore each other's modes, which would leave the user's
 #   terminal raw;
@@ -20,11 +22,23 @@
 #   differs from its ANSI one (1251), as in most languages but English.
 # nested_if_wine_console_reason: why those tests cannot run, or empty.
 # nested_if_wine_russian: TRUE when they run in Russian.
-# nested_if_wine_fixture: the ctest fixture that keeps one wineserver up for
-#   the whole run, "wine"; the gate requires it, and so every other test.
+# nested_if_wine_fixture: the ctest fixture whose cleanup, Wine.stop_server,
+#   stops the prefix's server once no run uses it, "wine"; the gate requires
+#   it, and so every other test.
+find_program(NESTED_IF_WINE wine DOC "Wine, to run the Windows tests")
 find_program(NESTED_IF_WINESERVER wineserver DOC "Wine's server, kept up for the whole test run")
 find_program(NESTED_IF_SCRIPT script DOC "script, to give the Windows tests a terminal")
+find_program(NESTED_IF_FLOCK flock DOC "flock, to hold Wine's prefix while a test uses it")
+find_program(NESTED_IF_SETPRIV setpriv DOC "setpriv, to stop a test's Wine with the test")
 find_program(NESTED_IF_LOCALEDEF localedef DOC "localedef, to make a Russian locale for Wine")
+if(NOT NESTED_IF_WINE OR NOT NESTED_IF_WINESERVER)
+    nested_if_cannot_run("cross-built, and no emulator was found to run them (Wine, for Windows)"
+        SKIP)
+    return()
+elseif(NOT NESTED_IF_FLOCK OR NOT NESTED_IF_SETPRIV)
+    nested_if_cannot_run("flock and setpriv, which Wine runs with here, were not found" SKIP)
+    return()
+endif()
 
 # Wine's prefix takes a minute to make and a few hundred megabytes, so it is
 # made once per user, in the user's cache folder, and shared by every build
@@ -41,13 +55,6 @@ set(NESTED_IF_WINE_DIR "${cache_dir}/nested_if/wine" CACHE PATH
     "Where the Windows tests keep Wine's prefixes and home, shared by the user's builds")
 set(wine_prefix ${NESTED_IF_WINE_DIR}/prefix)
 set(wine_home ${NESTED_IF_WINE_DIR}/home)
-set(wine_env --unset=DISPLAY --unset=LANGUAGE --unset=LC_ALL
-    WINEPREFIX=${wine_prefix} WINEDEBUG=-all
-    HOME=${wine_home} XDG_CONFIG_HOME=${wine_home}/.config XDG_DATA_HOME=${wine_home}/.local/share
-    XDG_CACHE_HOME=${wine_home}/.cache
-    # No Mono or Gecko: nothing here needs them, and offering them would stall.
-    # No menu builder: it would put menus and file types in the desktop's.
-    WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d)
 # The loader that starts the tests' programs. Debian's wine takes the 32-bit
 # loader whenever wine32 is installed, which starts a 64-bit program through
 # Wine's start.exe, a process more that under load now and then fails to
@@ -61,10 +68,6 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
         set(wine_loader ${NESTED_IF_WINE64})
     endif()
 endif()
-set(run_apart sh ${CMAKE_CURRENT_LIST_DIR}/../harness/run_apart.sh)
-# env(1) execs Wine, so a Wine killed by a signal reaches run_apart.sh and
-# ctest as 128 + N, where cmake -E env would exit 1.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${run_apart} env ${wine_env} LC_ALL=C.UTF-8 ${wine_loader})
 
 # A locale of the build tree's own, so that nothing on the system changes.
 set(locale_dir ${CMAKE_CURRENT_BINARY_DIR}/locale)
@@ -76,10 +79,10 @@ if(NESTED_IF_LOCALEDEF AND NOT EXISTS ${locale_dir}/ru_RU.UTF-8/LC_CTYPE)
 endif()
 if(EXISTS ${locale_dir}/ru_RU.UTF-8/LC_CTYPE)
     set(nested_if_wine_russian TRUE)
-    set(console_locale LANG=ru_RU.UTF-8 LOCPATH=${locale_dir})
+    set(console_lang ru_RU.UTF-8)
 else()
     set(nested_if_wine_russian FALSE)
-    set(console_locale LC_ALL=C.UTF-8)
+    set(console_lang "")
     message(STATUS "The Russian locale could not be made (localedef -i ru_RU; Debian: locales): "
         "the Windows console tests run in English")
 endif()
@@ -89,25 +92,60 @@ if(NESTED_IF_SCRIPT)
 else()
     set(nested_if_wine_console_reason "script was not found")
 endif()
-set(nested_if_wine_console_emulator
-    ${run_apart} sh ${CMAKE_CURRENT_LIST_DIR}/../harness/with_terminal.sh
-    env ${wine_env} ${console_locale} ${wine_loader})
+set(nested_if_wine_console_emulator ${CMAKE_CROSSCOMPILING_EMULATOR} --console)
 
-# Left to itself, wineserver stops a few seconds after its last client and the
-# next Wine process starts a new one, with Wine's services anew; under load, a
-# process can meet a server on its way out. One server for the whole run,
-# stopped with what is left of Wine's own processes once the last run that
-# shares it ends. The prefix is made, or made again when an earlier attempt
-# was cut short, as the tests are built: finding them already runs Wine.
+# What wine.sh reads: a shell's assignments, each value quoted.
+function(nested_if_shell_word value variable)
+    string(REPLACE "'" "'\\''" value "${value}")
+    set(${variable} "'${value}'" PARENT_SCOPE)
+endfunction()
+set(settings "# Written by configure (tests/cmake/wine.cmake) for tests/harness/wine.sh.\n")
+string(APPEND settings "unset DISPLAY LANGUAGE LC_ALL\n")
+# No Mono or Gecko: nothing here needs them, and offering them would stall.
+# No menu builder: it would put menus and file types in the desktop's.
+foreach(pair IN ITEMS "WINEPREFIX=${wine_prefix}" "WINEDEBUG=-all" "HOME=${wine_home}"
+        "XDG_CONFIG_HOME=${wine_home}/.config" "XDG_DATA_HOME=${wine_home}/.local/share"
+        "XDG_CACHE_HOME=${wine_home}/.cache"
+        "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d")
+    string(FIND "${pair}" "=" at)
+    string(SUBSTRING "${pair}" 0 ${at} name)
+    math(EXPR at "${at} + 1")
+    string(SUBSTRING "${pair}" ${at} -1 value)
+    nested_if_shell_word("${value}" word)
+    string(APPEND settings "export ${name}=${word}\n")
+endforeach()
+foreach(pair IN ITEMS "wine_loader=${wine_loader}" "wineserver=${NESTED_IF_WINESERVER}"
+        "lock=${wine_prefix}.lock" "run_apart=${CMAKE_CURRENT_LIST_DIR}/../harness/run_apart.sh"
+        "with_terminal=${CMAKE_CURRENT_LIST_DIR}/../harness/with_terminal.sh"
+        "console_lang=${console_lang}" "console_locpath=${locale_dir}" "not_run=")
+    string(FIND "${pair}" "=" at)
+    string(SUBSTRING "${pair}" 0 ${at} name)
+    math(EXPR at "${at} + 1")
+    string(SUBSTRING "${pair}" ${at} -1 value)
+    nested_if_shell_word("${value}" word)
+    string(APPEND settings "${name}=${word}\n")
+endforeach()
+file(WRITE "${NESTED_IF_EMULATOR_SETTINGS}" "${settings}")
+
+# Left to itself, wineserver stops a few seconds after its last client, and
+# a process that meets it on its way out fails. So the server is started
+# persistent, with no timeout (by Wine.start_server, and by wine.sh before
+# any program, test discovery's included); each test run, and each program,
+# holds the prefix's lock shared, and Wine.stop_server stops the server under
+# the lock held alone: when no run of any build is using it. The prefix is
+# made, or made again when an earlier attempt was cut short, as the tests are
+# built: finding them already runs Wine.
 set(nested_if_wine_fixture wine)
 set(wine_server ${CMAKE_COMMAND} -DWINE=${wine_loader} -DWINESERVER=${NESTED_IF_WINESERVER}
-    -DPREFIX=${wine_prefix} -DHOME=${wine_home} -DUSER=${CMAKE_BINARY_DIR}
-    -P ${CMAKE_CURRENT_LIST_DIR}/wine_server.cmake)
-add_custom_target(nested_if_wine_prefix ALL COMMAND ${wine_server} -DACTION=prepare
+    -DFLOCK=${NESTED_IF_FLOCK} -DPREFIX=${wine_prefix} -DHOME=${wine_home})
+set(wine_server_script ${CMAKE_CURRENT_LIST_DIR}/wine_server.cmake)
+add_custom_target(nested_if_wine_prefix ALL
+    COMMAND ${wine_server} -DACTION=prepare -P ${wine_server_script}
     COMMENT "Making Wine's prefix for the tests, once, in ${NESTED_IF_WINE_DIR}" VERBATIM)
 foreach(action IN ITEMS start stop)
-    add_test(NAME Wine.${action}_server COMMAND ${wine_server} -DACTION=${action})
+    add_test(NAME Wine.${action}_server COMMAND ${wine_server} -DACTION=${action}
+        -DUSER=${CMAKE_BINARY_DIR} -P ${wine_server_script})
 endforeach()
-set_tests_properties(Wine.start_server PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+set_tests_properties(Wine.start_server PROPERTIES FIXTURES_SETUP wine TIMEOUT 60)
 # After every test: those that start Wine need the gate, which needs Wine.
 set_tests_properties(Wine.stop_server PROPERTIES FIXTURES_CLEANUP "wine;program" TIMEOUT 60)

@@ -70,6 +70,7 @@ struct Launch {
 #ifdef _WIN32
     std::string err_file;        // stderr to this file, read back into Result::err
     bool err_on_console = false; // stderr on the console the test has
+    bool no_console = false;     // started with no console at all (DETACHED_PROCESS)
 #else
     // The program's controlling terminal: none, as under setsid, so that a
     // test run from a terminal leaves that terminal alone; or a fresh pty in

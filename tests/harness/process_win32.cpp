@@ -285,10 +285,24 @@ Result run(const Launch &launch)
     }
     PROCESS_INFORMATION child{};
     const std::wstring path = widen(launch.argv.at(0));
+    // The program and whatever it starts, in a job that ends them all as its
+    // last handle closes: when this run returns, or when the test itself is
+    // killed (at ctest's timeout, say) and the system closes its handles.
+    // Where the system gives no job, the program alone is stopped.
+    Handle job(CreateJobObjectW(nullptr, nullptr));
+    if (job.get() != nullptr) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (!SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits,
+                                     static_cast<DWORD>(sizeof limits))) {
+            job.reset();
+        }
+    }
     const auto create = [&] {
         return CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, TRUE,
-                              CREATE_UNICODE_ENVIRONMENT, launch.env ? env.data() : nullptr,
-                              nullptr, &startup, &child);
+                              CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED |
+                                  (launch.no_console ? DETACHED_PROCESS : 0),
+                              launch.env ? env.data() : nullptr, nullptr, &startup, &child);
     };
     // Wine 8, under load, now and then fails to make a 64-bit process with
     // ERROR_INTERNAL_ERROR, a fault of its own: once more, and a second
@@ -299,6 +313,13 @@ Result run(const Launch &launch)
     }
     const Handle process(child.hProcess);
     const Handle thread(child.hThread);
+    if (job.get() != nullptr && !AssignProcessToJobObject(job.get(), process.get())) {
+        job.reset();
+    }
+    if (ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
+        TerminateProcess(process.get(), 1);
+        fail("ResumeThread");
+    }
     // Only the child holds the write ends now, so the reads end with it.
     out_write.reset();
     err_write.reset();
@@ -307,7 +328,12 @@ Result run(const Launch &launch)
     Result result;
     // Its pipes close as it ends, so the reads below end with it too.
     const HANDLE to_stop = process.get();
-    Watchdog watchdog(launch.limit, [to_stop] { TerminateProcess(to_stop, 1); });
+    const HANDLE job_to_stop = job.get();
+    Watchdog watchdog(launch.limit, [to_stop, job_to_stop] {
+        if (job_to_stop == nullptr || !TerminateJobObject(job_to_stop, 1)) {
+            TerminateProcess(to_stop, 1);
+        }
+    });
     std::thread err_reader;
     if (err_read.get() != nullptr) {
         err_reader = std::thread([&] { read_all(err_read.get(), result.err, nullptr, {}); });
