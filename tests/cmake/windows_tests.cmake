@@ -1,6 +1,6 @@
 # The tests that only Windows has, and the Windows side of the shared ones:
-# the console, the program's imports, and a build folder too deep for
-# Windows' paths (the harness under Wine is checked in checks/).
+# the console and the program's imports (the harness under Wine, and a build
+# folder too deep for Windows' paths, are checked in checks/).
 
 # The console: the title, and the diagnostic in the console's language. In a
 # console of the tests' own, which under Wine is a terminal; the other tests
@@ -82,23 +82,3 @@ endif()
 math(EXPR bits "${CMAKE_SIZEOF_VOID_P} * 8")
 nested_if_script_test(Program.IsASelfContainedConsoleProgram imports_test.cmake -DTOOL=${tool}
     -DDUMPER=${dumper} -DPROGRAM=$<TARGET_FILE:nested_if> -DBITS=${bits} "-DIMPORTS=${imports}")
-
-# A build folder too deep for Windows' paths: configure says so, and registers
-# one failing test that says it again.
-if(CMAKE_CROSSCOMPILING AND CMAKE_TOOLCHAIN_FILE)
-    set(deep ${CMAKE_CURRENT_BINARY_DIR}/long-path)
-    string(LENGTH "${deep}" deep_length)
-    math(EXPR pad "250 - ${deep_length}")
-    if(pad GREATER 0)
-        string(REPEAT "d" ${pad} folder)
-        string(APPEND deep "/${folder}")
-    endif()
-    set(args "")
-    if(FETCHCONTENT_SOURCE_DIR_GOOGLETEST)
-        set(args -DFETCHCONTENT_SOURCE_DIR_GOOGLETEST=${FETCHCONTENT_SOURCE_DIR_GOOGLETEST})
-    endif()
-    nested_if_script_test(Tests.SayWhenTheBuildPathIsTooLong long_path_test.cmake
-        -DSOURCE=${PROJECT_SOURCE_DIR} -DBUILD=${deep} -DTOOLCHAIN=${CMAKE_TOOLCHAIN_FILE}
-        -DGENERATOR=${CMAKE_GENERATOR} -DCTEST=${CMAKE_CTEST_COMMAND} ${args}
-        PROPERTIES TIMEOUT 180)
-endif()
