@@ -192,13 +192,37 @@ void collect(const Launch &launch, int out_fd, int err_fd, Result &result)
     }
 }
 
+// A signal by the name a program's source gives it, and the C library's
+// words for it: "SIGABRT (Aborted)".
+std::string signal_named(int number)
+{
+    struct Name {
+        int number;
+        const char *name;
+    };
+    static const Name names[] = {
+        {SIGABRT, "SIGABRT"}, {SIGALRM, "SIGALRM"}, {SIGBUS, "SIGBUS"},   {SIGFPE, "SIGFPE"},
+        {SIGHUP, "SIGHUP"},   {SIGILL, "SIGILL"},   {SIGINT, "SIGINT"},   {SIGKILL, "SIGKILL"},
+        {SIGPIPE, "SIGPIPE"}, {SIGQUIT, "SIGQUIT"}, {SIGSEGV, "SIGSEGV"}, {SIGSYS, "SIGSYS"},
+        {SIGTERM, "SIGTERM"}, {SIGTRAP, "SIGTRAP"}, {SIGUSR1, "SIGUSR1"}, {SIGUSR2, "SIGUSR2"},
+        {SIGXCPU, "SIGXCPU"}, {SIGXFSZ, "SIGXFSZ"},
+    };
+    std::string name = std::to_string(number);
+    for (const Name &n : names) {
+        if (n.number == number) {
+            name = n.name;
+        }
+    }
+    return name + " (" + ::strsignal(number) + ")";
+}
+
 void set_ending(int wait_status, Result &result)
 {
     if (WIFEXITED(wait_status)) {
         result.exit_status = WEXITSTATUS(wait_status);
         result.ending = "exit status " + std::to_string(WEXITSTATUS(wait_status));
     } else if (WIFSIGNALED(wait_status)) {
-        result.ending = std::string("signal ") + ::strsignal(WTERMSIG(wait_status));
+        result.ending = "signal " + signal_named(WTERMSIG(wait_status));
     } else {
         result.ending = "wait status " + std::to_string(wait_status);
     }
@@ -230,6 +254,15 @@ std::string drain(int fd)
         bytes.append(buffer.data(), static_cast<std::size_t>(n));
     }
     return bytes;
+}
+
+std::vector<std::string> environment()
+{
+    std::vector<std::string> entries;
+    for (char **e = environ; *e != nullptr; ++e) {
+        entries.emplace_back(*e);
+    }
+    return entries;
 }
 
 void set_environment(const std::string &name, const std::string &value)
@@ -300,14 +333,7 @@ Result run(const Launch &launch)
     }
 
     const std::vector<char *> argv = c_strings(launch.argv);
-    std::vector<std::string> env_copy;
-    if (launch.env) {
-        env_copy = *launch.env;
-    } else {
-        for (char **e = environ; *e != nullptr; ++e) {
-            env_copy.emplace_back(*e);
-        }
-    }
+    const std::vector<std::string> env_copy = launch.env ? *launch.env : environment();
     const std::vector<char *> envp = c_strings(env_copy);
 
     const pid_t pid = ::fork();
