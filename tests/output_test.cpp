@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,8 +57,8 @@ TEST(Output, IsExactlyItsLines)
     }
     const std::vector<std::string> expected = lines_for(*a, *b);
     if (plain.lines != expected) {
-        ADD_FAILURE() << "The program writes other lines than the nested test calls for with a = "
-                      << *a << " and b = " << *b << ",\nthe values its value lines show.\n\n"
+        ADD_FAILURE() << "The program writes other lines than the nested test calls for with\na = "
+                      << *a << " and b = " << *b << ", the values its value lines show.\n\n"
                       << table(side_by_side(plain.lines, expected),
                                "The program wrote:", "The lesson's nested test writes:");
     } else if (plain.out != joined(expected)) {
@@ -108,10 +109,9 @@ TEST_P(StartedAnyWay, WritesTheSameLinesAndExitsZero)
     GetParam().setup(launch);
     const Result r = run(launch);
     const PlainRun &plain = plain_run();
-    const std::string started = std::string("Started ") + GetParam().how + ", the program ";
+    const std::string started = std::string("Started ") + GetParam().how + ",\nthe program ";
     if (r.out != plain.out) {
-        ADD_FAILURE() << started << "writes other lines than when it is started plainly.\n"
-                      << "What it is started with should change nothing that it writes.\n\n"
+        ADD_FAILURE() << started << "writes other lines than when it is started plainly.\n\n"
                       << table(side_by_side(lines_of(r.out), plain.lines),
                                "Started so, it wrote:", "Started plainly, it wrote:");
     }
@@ -174,15 +174,14 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Launch &l) { l.in_closed = true; }},
         StartCase{"stdout_to_a_file", "with its standard output on a file",
                   [](Launch &l) { l.out = Output::file; }},
-        StartCase{
-            "everything_at_once",
-            "with arguments, an empty environment, no standard input and its output on a file",
-            [](Launch &l) {
-                add_args(l, {"--", "x"});
-                l.env = std::vector<std::string>{};
-                l.in_closed = true;
-                l.out = Output::file;
-            }}),
+        StartCase{"everything_at_once",
+                  "with arguments, no environment, stdin closed and stdout on a file",
+                  [](Launch &l) {
+                      add_args(l, {"--", "x"});
+                      l.env = std::vector<std::string>{};
+                      l.in_closed = true;
+                      l.out = Output::file;
+                  }}),
     ByName());
 
 // A reader at the other end sees every line once it is complete: each write
@@ -201,15 +200,16 @@ TEST(Output, WritesEachLineAsSoonAsItEnds)
     for (const std::string &line : program_lines()) {
         expected.push_back(line + line_end);
     }
-    const std::string counts = std::to_string(expected.size()) + " lines reached a reader in " +
-                               std::to_string(r.records.size()) + " writes";
+    const std::string counts = std::to_string(expected.size()) + " lines reached a reader\nin " +
+                               std::to_string(r.records.size()) +
+                               (r.records.size() == 1 ? " write" : " writes");
     if (r.records != expected && r.out == joined(program_lines())) {
         if (r.records.size() < expected.size()) {
             ADD_FAILURE() << "The program does not write each line as it ends: its " << counts
-                          << ".\n(std::endl ends a line and flushes it; \"\\n\" does not flush)";
+                          << " (std::endl ends a line and flushes it; \"\\n\" does not flush).";
         } else {
             ADD_FAILURE() << "The program writes its lines in pieces: its " << counts
-                          << ",\nnot one write for each line as it ends (std::endl).";
+                          << ", not one write for each line as it ends (std::endl).";
         }
     } else if (r.records != expected) {
         ADD_FAILURE() << "Written to a reader that takes each write as it comes, the program "
@@ -231,12 +231,14 @@ TEST(Output, WritesEachLineAsSoonAsItEnds)
 std::vector<Result> runs_of_the_copies()
 {
     std::vector<Result> results;
+    results.reserve(std::size(variants));
 #ifdef _WIN32
     for (const Variant &v : variants) {
         results.push_back(run_copy(v));
     }
 #else
     std::vector<std::future<Result>> runs;
+    runs.reserve(std::size(variants));
     for (const Variant &v : variants) {
         Launch launch({NESTED_IF_COPY});
         launch.env = environment();

@@ -118,7 +118,8 @@ TEST_P(SystemCalls, AreTheTitlesThenOneWritePerLine)
     const auto writes = writes_to_stdout(calls);
     if (writes != writes_to_stdout(expected)) {
         ADD_FAILURE() << "The program does not write each line as it ends: strace shows " << writes
-                      << " writes to stdout\nfor its " << program_lines().size()
+                      << (writes == 1 ? " write" : " writes") << " to stdout\nfor its "
+                      << program_lines().size()
                       << " lines (std::endl ends a line and flushes it; \"\\n\" does not flush).";
         return;
     }

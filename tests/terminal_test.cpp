@@ -56,7 +56,7 @@ TEST_P(InTerminal, SetsTheTitleAndWritesOnlyToStdout)
 {
     const TerminalCase &c = GetParam();
     ProgramTerminal terminal;
-    const std::string run_so = std::string("Run in a terminal ") + c.how + ", the program ";
+    const std::string run_so = std::string("Run in a terminal ") + c.how + ",\nthe program ";
     const std::optional<int> status = c.exit_status ? c.exit_status : plain_run().exit_status;
     const int ended = terminal.run(program_in_terminal() + " " + c.redirect);
     if (ended != status) {
@@ -104,7 +104,7 @@ class TitleNeverHoldsUp : public InTerminal {
     // One sentence for each way in which the run differs from a plain one.
     static void expect_a_plain_run(const ProgramTerminal &terminal, int ended, const char *how)
     {
-        const std::string run_so = std::string("Run ") + how + ", the program ";
+        const std::string run_so = std::string("Run ") + how + ",\nthe program ";
         if (ended != plain_run().exit_status) {
             ADD_FAILURE() << run_so << "ends with exit status " << ended
                           << ";\nstarted plainly, it ends with " << plain_run().ending << ".";

@@ -75,9 +75,8 @@ TEST_P(WriteFailure, ExitsOneWithOneDiagnosticLine)
     const Result r = run(launch);
     if (r.exit_status != 1) {
         ADD_FAILURE() << "When its standard output cannot be written (" << standing_in(c.out)
-                      << "), the program ends with\n"
-                      << r.ending << "; the lesson's exits with status 1, as stdout_check.cpp "
-                      << "makes it.";
+                      << "),\nthe program ends with " << r.ending
+                      << "; the lesson's exits with status 1, as\nstdout_check.cpp makes it.";
     }
     if (c.err_closed) {
         EXPECT_EQ(r.err, "");
@@ -91,8 +90,8 @@ TEST_P(WriteFailure, ExitsOneWithOneDiagnosticLine)
     const testing::Matcher<std::string> is_the_diagnostic = IsTheDiagnosticFor(c.reason);
     if (!own_first || !is_the_diagnostic.Matches(diagnostic)) {
         ADD_FAILURE() << "When its standard output cannot be written (" << standing_in(c.out)
-                      << "), the program does not\nwrite the one line \"" << prefix
-                      << "<reason>\" on stderr after what it writes\nthere anyway.\n\nIt wrote: "
+                      << "),\nthe program does not write the one line \"" << prefix
+                      << "<reason>\"\non stderr after what it writes there anyway.\n\nIt wrote: "
                       << testing::PrintToString(r.err);
     }
     EXPECT_THAT(diagnostic, is_the_diagnostic);
