@@ -62,9 +62,9 @@ TEST(Output, IsExactlyItsLines)
                       << table(side_by_side(plain.lines, expected),
                                "The program wrote:", "The lesson's nested test writes:");
     } else if (plain.out != joined(expected)) {
-        ADD_FAILURE() << "The program writes the lines the nested test calls for, but not each "
-                         "with one line end,\n"
-                      << line_end_spelled << ", and nothing after the last.\n\n"
+        ADD_FAILURE() << "The program writes the lines that the nested test calls for, but not "
+                         "each\nended by one "
+                      << line_end_spelled << ", with nothing after the last line.\n\n"
                       << "It wrote: " << testing::PrintToString(plain.out);
     }
 }
