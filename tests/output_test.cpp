@@ -195,15 +195,13 @@ TEST(Output, WritesEachLineAsSoonAsItEnds)
     launch.out = Output::records;
     launch.limit = program_limit();
     const Result r = run(launch);
-    std::vector<std::string> expected;
-    expected.reserve(program_lines().size());
-    for (const std::string &line : program_lines()) {
-        expected.push_back(line + line_end);
-    }
+    // The plain run's lines, each in one write. How they end is
+    // Output.IsExactlyItsLines' to tell.
+    const std::vector<std::string> expected = pieces_of(plain_run().out);
     const std::string counts = std::to_string(expected.size()) + " lines reached a reader\nin " +
                                std::to_string(r.records.size()) +
                                (r.records.size() == 1 ? " write" : " writes");
-    if (r.records != expected && r.out == joined(program_lines())) {
+    if (r.records != expected && r.out == plain_run().out) {
         if (r.records.size() < expected.size()) {
             ADD_FAILURE() << "The program does not write each line as it ends: its " << counts
                           << " (std::endl ends a line and flushes it; \"\\n\" does not flush).";

@@ -2,6 +2,7 @@
 #ifndef NESTED_IF_TESTS_PROGRAM_H
 #define NESTED_IF_TESTS_PROGRAM_H
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -107,6 +108,19 @@ inline std::string joined(const std::vector<std::string> &lines, const std::stri
         text += line + end;
     }
     return text;
+}
+
+// The text cut after each newline: its lines as written, each with its line
+// end, and what follows the last newline, if anything does.
+inline std::vector<std::string> pieces_of(const std::string &text)
+{
+    std::vector<std::string> pieces;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
+        pieces.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return pieces;
 }
 
 inline const std::string diagnostic_prefix = "nested_if: cannot write to standard output: ";

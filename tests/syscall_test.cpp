@@ -95,9 +95,11 @@ TEST_P(SystemCalls, AreTheTitlesThenOneWritePerLine)
             expected.push_back(title_write());
         }
     }
-    for (const std::string &line : program_lines()) {
-        expected.push_back("write(1, \"" + line + "\\n\", " + std::to_string(line.size() + 1) +
-                           ") = " + std::to_string(line.size() + 1));
+    for (const std::string &piece : pieces_of(plain_run().out)) {
+        const bool ended = piece.back() == '\n';
+        const std::string text = ended ? piece.substr(0, piece.size() - 1) + "\\n" : piece;
+        expected.push_back("write(1, \"" + text + "\", " + std::to_string(piece.size()) +
+                           ") = " + std::to_string(piece.size()));
     }
     // Reads of its input are Input.IsNeverRead's to tell, and writes on
     // stderr the lesson's report's.

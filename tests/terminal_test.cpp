@@ -76,7 +76,7 @@ TEST_P(InTerminal, SetsTheTitleAndWritesOnlyToStdout)
             << table(side_by_side(lines_of(screen), lines_of(c.screen())),
                      "On the screen:", "Its lines:");
     }
-    if (c.lines_in_file && read_file(terminal.dir().file("out")) != joined(program_lines(), "\n")) {
+    if (c.lines_in_file && read_file(terminal.dir().file("out")) != plain_run().out) {
         ADD_FAILURE() << run_so << "writes other lines to the file than when started plainly.";
     }
     if (terminal.err() != plain_run().err + c.err_after) {
@@ -88,8 +88,7 @@ TEST_P(InTerminal, SetsTheTitleAndWritesOnlyToStdout)
 INSTANTIATE_TEST_SUITE_P(
     Cases, InTerminal,
     testing::Values(TerminalCase{"stdout_on_screen", "with its lines on the screen", "",
-                                 std::nullopt, [] { return joined(program_lines(), "\n"); }, false,
-                                 ""},
+                                 std::nullopt, [] { return plain_run().out; }, false, ""},
                     TerminalCase{"stdout_to_a_file", "with its lines to a file", "> out",
                                  std::nullopt, [] { return std::string(); }, true, ""},
                     TerminalCase{"stdout_closed", "with stdout closed", ">&-", 1,
@@ -109,7 +108,7 @@ class TitleNeverHoldsUp : public InTerminal {
             ADD_FAILURE() << run_so << "ends with exit status " << ended
                           << ";\nstarted plainly, it ends with " << plain_run().ending << ".";
         }
-        if (read_file(terminal.dir().file("out")) != joined(program_lines(), "\n")) {
+        if (read_file(terminal.dir().file("out")) != plain_run().out) {
             ADD_FAILURE() << run_so << "writes other lines than when started plainly.";
         }
         if (terminal.title() == program_title()) {
