@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 
 #include <fcntl.h>
@@ -274,6 +275,12 @@ void set_environment(const std::string &name, const std::string &value)
 
 Result run(const Launch &launch)
 {
+    // Runs made at once, from threads, make their descriptors and fork one
+    // at a time: a fork between another run's pipe() and its FD_CLOEXEC
+    // would hand that pipe to the wrong program, and its reader would wait
+    // for that program's end too.
+    static std::mutex forking;
+    std::unique_lock<std::mutex> one_at_a_time(forking);
     Fd out_read;
     Fd out_write;
     switch (launch.out) {
@@ -344,6 +351,7 @@ Result run(const Launch &launch)
         exec_child(launch, in.fd, out_write.fd, err_write.fd,
                    launch.terminal ? slave_name.c_str() : nullptr, argv.data(), envp.data());
     }
+    one_at_a_time.unlock();
     out_write.reset();
     err_write.reset();
     in.reset();
