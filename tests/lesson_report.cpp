@@ -115,10 +115,15 @@ std::vector<Row> side_by_side(const std::vector<std::string> &written,
 std::string table(const std::vector<Row> &rows, const std::string &written_heading,
                   const std::string &expected_heading)
 {
+    // A screen, however much the program writes: the first rows, and how
+    // many more there are.
+    constexpr std::size_t most_rows = 8;
+    const std::size_t shown = rows.size() > most_rows ? most_rows - 1 : rows.size();
+    const std::vector<Row> visible(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(shown));
     const std::string none = "(no line)";
     std::size_t width = std::max(written_heading.size(), none.size());
     std::size_t expected_width = std::max(expected_heading.size(), none.size());
-    for (const Row &row : rows) {
+    for (const Row &row : visible) {
         width = std::max(width, row.written.value_or("").size());
         expected_width = std::max(expected_width, row.expected.value_or("").size());
     }
@@ -126,7 +131,7 @@ std::string table(const std::vector<Row> &rows, const std::string &written_headi
         return text + std::string(cell_width - text.size() + 3, ' ');
     };
     std::string text = cell(written_heading, width) + expected_heading + "\n";
-    for (const Row &row : rows) {
+    for (const Row &row : visible) {
         std::string line = cell(row.written.value_or(none), width);
         if (row.written == row.expected) {
             line += *row.expected;
@@ -134,6 +139,9 @@ std::string table(const std::vector<Row> &rows, const std::string &written_headi
             line += cell(row.expected.value_or(none), expected_width) + "<- differs";
         }
         text += line + "\n";
+    }
+    if (shown < rows.size()) {
+        text += "(and " + std::to_string(rows.size() - shown) + " lines more)\n";
     }
     return text;
 }
@@ -201,9 +209,9 @@ namespace {
 std::string other_differences(const Behaviour &b)
 {
     std::string words;
-    if (!b.exit_status && stopped_at_run_limit(b.ending)) {
-        words += "The program does not end by itself (" + b.ending +
-                 "): does it loop? The lesson's exits at once, with status 0.\n";
+    if (!b.exit_status && stopped_at_a_limit(b.ending)) {
+        words += how_it_ended(b.exit_status, b.ending) +
+                 "\nDoes it loop, or wait? The lesson's exits at once, with status 0.\n";
     } else if (b.exit_status != 0) {
         words += "The program ends with " + b.ending +
                  "; the lesson's exits with status 0, as its main returns 0.\n";
@@ -262,11 +270,16 @@ std::string lesson_report(const std::vector<std::string> &written, const Behavio
     }
     // A line the lesson has no counterpart of, in words: the table shows it
     // beside nothing.
+    std::size_t extra = 0;
     for (const Row &row : side_by_side(written, lesson_lines)) {
-        if (row.written && !row.expected && kind(*row.written) == 0) {
+        if (row.written && !row.expected && kind(*row.written) == 0 && ++extra <= 2) {
             report +=
                 "The program writes \"" + *row.written + "\", a line the lesson's does not.\n";
         }
+    }
+    if (extra > 2) {
+        report +=
+            "It writes " + std::to_string(extra - 2) + " more lines that the lesson's does not.\n";
     }
     report += others + "\n";
     report +=

@@ -2,6 +2,8 @@
 #ifndef NESTED_IF_TESTS_PROGRAM_H
 #define NESTED_IF_TESTS_PROGRAM_H
 
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -52,23 +54,36 @@ inline std::vector<std::string> lines_for(long long a, long long b)
     return lines;
 }
 
-// One plain run of the program, made once: what it writes, how it ends and
-// what it writes on stderr, with whatever main.cpp holds. The other runs are
-// held to it.
+// One plain run of the program: what it writes, how it ends, what it writes
+// on stderr and how long it took, with whatever main.cpp holds. The other
+// runs are held to it. The gate, Program.RunsToItsEnd, makes it and keeps it
+// beside the program; each later test process of the same build of the
+// program reads it back rather than wait out another run of a slow program.
 struct PlainRun {
+    std::string out;
     std::vector<std::string> lines;
     std::optional<int> exit_status; // none where it did not exit by itself
     std::string ending;             // how it ended, in words
     std::string err;
+    std::chrono::milliseconds took{0};
 };
 const PlainRun &plain_run();
 
-// Whether the plain run had to be stopped, as a program that never ends is.
-// The tests that run the program again, or its copies, after the gate has
-// failed then skip, saying so, rather than wait out their limit too.
+// Runs the program plainly now, keeps what it showed for the later tests and
+// returns it: the gate's, once a test run.
+const PlainRun &plain_run_afresh();
+
+// How long a later run of the program may take before a test stops it: a few
+// times its plain run, and never less than run_limit.
+std::chrono::milliseconds program_limit();
+
+// Whether the plain run had to be stopped at its limit. The tests that run
+// the program again, or its copies, after the gate has failed then skip,
+// saying so, rather than wait out their limit too.
 bool never_ends();
 inline const std::string never_ends_skip =
-    "the program does not end by itself (Program.RunsToItsEnd), and its copies would not either";
+    "the program was still running when the tests stopped it (Program.RunsToItsEnd), so "
+    "its copies are not run either";
 
 // How many bytes of <given> the program takes from its standard input, a
 // pipe that holds them: none, as the lesson's program reads no input.
@@ -93,6 +108,19 @@ inline std::string joined(const std::vector<std::string> &lines, const std::stri
         text += line + end;
     }
     return text;
+}
+
+// The text cut after each newline: its lines as written, each with its line
+// end, and what follows the last newline, if anything does.
+inline std::vector<std::string> pieces_of(const std::string &text)
+{
+    std::vector<std::string> pieces;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
+        pieces.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return pieces;
 }
 
 inline const std::string diagnostic_prefix = "nested_if: cannot write to standard output: ";

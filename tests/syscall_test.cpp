@@ -2,6 +2,7 @@
 // terminal for its title, then one write per line. A statically linked program
 // opens no shared library, and the program reads no file or locale (its input
 // is Input.IsNeverRead's to tell).
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -80,8 +81,13 @@ TEST_P(SystemCalls, AreTheTitlesThenOneWritePerLine)
         {strace, "-qq", "-s", "4096", "-e", "signal=none", "-e", io_calls, "-o", log, program});
     launch.env = c.env;
     launch.terminal = c.terminal;
+    launch.limit = program_limit();
     const Result r = run(launch);
-    ASSERT_THAT(r, ExitedWith(plain_run().exit_status));
+    if (r.exit_status != plain_run().exit_status) {
+        ADD_FAILURE() << "Under strace, the program ends with " << r.ending
+                      << ";\nstarted plainly, it ends with " << plain_run().ending << ".";
+        return;
+    }
     std::vector<std::string> expected;
     if (program_title()) {
         expected = c.title_calls;
@@ -89,18 +95,45 @@ TEST_P(SystemCalls, AreTheTitlesThenOneWritePerLine)
             expected.push_back(title_write());
         }
     }
-    for (const std::string &line : program_lines()) {
-        expected.push_back("write(1, \"" + line + "\\n\", " + std::to_string(line.size() + 1) +
-                           ") = " + std::to_string(line.size() + 1));
+    for (const std::string &piece : pieces_of(plain_run().out)) {
+        const bool ended = piece.back() == '\n';
+        const std::string text = ended ? piece.substr(0, piece.size() - 1) + "\\n" : piece;
+        expected.push_back("write(1, \"" + text + "\", " + std::to_string(piece.size()) +
+                           ") = " + std::to_string(piece.size()));
     }
-    // Reads of its input are Input.IsNeverRead's to tell.
+    // Reads of its input are Input.IsNeverRead's to tell, and writes on
+    // stderr the lesson's report's.
     std::vector<std::string> calls;
     for (const std::string &line : normalized(lines_of(read_file(log)))) {
-        if (line.rfind("read(0,", 0) != 0) {
+        if (line.rfind("read(0,", 0) != 0 && line.rfind("write(2,", 0) != 0) {
             calls.push_back(line);
         }
     }
-    EXPECT_EQ(calls, expected);
+    if (calls == expected) {
+        return;
+    }
+    const auto writes_to_stdout = [](const std::vector<std::string> &of) {
+        return std::count_if(of.begin(), of.end(), [](const std::string &call) {
+            return call.rfind("write(1,", 0) == 0;
+        });
+    };
+    const auto writes = writes_to_stdout(calls);
+    if (writes != writes_to_stdout(expected)) {
+        ADD_FAILURE() << "The program does not write each line as it ends: strace shows " << writes
+                      << (writes == 1 ? " write" : " writes") << " to stdout\nfor its "
+                      << program_lines().size()
+                      << " lines (std::endl ends a line and flushes it; \"\\n\" does not flush).";
+        return;
+    }
+    std::size_t at = 0;
+    while (at < calls.size() && at < expected.size() && calls[at] == expected[at]) {
+        ++at;
+    }
+    ADD_FAILURE() << "The program makes other calls than the title's and one write for each line: "
+                     "strace\nshows, as call "
+                  << at + 1 << ":\n  " << (at < calls.size() ? calls[at] : "(no call)")
+                  << "\nwhere one that writes each of its lines in one go makes:\n  "
+                  << (at < expected.size() ? expected[at] : "(no call)");
 }
 
 const std::string term = "TERM=xterm-256color";

@@ -40,6 +40,23 @@ void PrintTo(const FailureCase &c, std::ostream *os)
     *os << c.name;
 }
 
+// What stands for stdout, in words.
+std::string standing_in(Output out)
+{
+    switch (out) {
+    case Output::closed:
+        return "it is not there at all";
+    case Output::broken_pipe:
+        return "a pipe nobody reads";
+#ifndef _WIN32
+    case Output::full_device:
+        return "/dev/full, where each write fails";
+#endif
+    default:
+        return "a test's stand-in";
+    }
+}
+
 class WriteFailure : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(WriteFailure, ExitsOneWithOneDiagnosticLine)
@@ -54,13 +71,30 @@ TEST_P(WriteFailure, ExitsOneWithOneDiagnosticLine)
     launch.out = c.out;
     launch.err_closed = c.err_closed;
     launch.in_closed = c.in_closed;
+    launch.limit = program_limit();
     const Result r = run(launch);
-    EXPECT_THAT(r, ExitedWith(1));
+    if (r.exit_status != 1) {
+        ADD_FAILURE() << "When its standard output cannot be written (" << standing_in(c.out)
+                      << "),\nthe program ends with " << r.ending
+                      << "; the lesson's exits with status 1, as\nstdout_check.cpp makes it.";
+    }
     if (c.err_closed) {
         EXPECT_EQ(r.err, "");
-    } else {
-        EXPECT_THAT(r.err, IsTheDiagnosticFor(c.reason));
+        return;
     }
+    // What the program writes on stderr anyway comes first: the diagnostic
+    // is written as the process exits.
+    const std::string &own = plain_run().err;
+    const bool own_first = r.err.compare(0, own.size(), own) == 0;
+    const std::string diagnostic = own_first ? r.err.substr(own.size()) : r.err;
+    const testing::Matcher<std::string> is_the_diagnostic = IsTheDiagnosticFor(c.reason);
+    if (!own_first || !is_the_diagnostic.Matches(diagnostic)) {
+        ADD_FAILURE() << "When its standard output cannot be written (" << standing_in(c.out)
+                      << "),\nthe program does not write the one line \"" << prefix
+                      << "<reason>\"\non stderr after what it writes there anyway.\n\nIt wrote: "
+                      << testing::PrintToString(r.err);
+    }
+    EXPECT_THAT(diagnostic, is_the_diagnostic);
 }
 
 #ifdef _WIN32

@@ -33,6 +33,21 @@ TEST(Harness, ExitedWithAcceptsOnlyThatStatus)
     EXPECT_THAT(ended(std::nullopt, ""), testing::Not(ExitedWith(0)));
 }
 
+// How a run ended, as the gate and the lesson's report say it: a crash by
+// its signal's name, a program stopped at the limit by the limit.
+TEST(Harness, SaysHowARunEndedInOneSentence)
+{
+#ifndef _WIN32
+    const Result aborted = run(Launch({"/bin/sh", "-c", "kill -ABRT $$"}));
+    EXPECT_THAT(aborted.ending, testing::StartsWith("signal SIGABRT ("));
+    EXPECT_THAT(how_it_ended(aborted.exit_status, aborted.ending),
+                testing::StartsWith("The program was stopped by signal SIGABRT ("));
+#endif
+    EXPECT_EQ(how_it_ended(std::nullopt, stopped_ending(std::chrono::milliseconds(5000))),
+              "The program was still running after 5 s, so the tests stopped it.");
+    EXPECT_EQ(how_it_ended(3, "exit status 3"), "The program exited with status 3.");
+}
+
 struct ProbeCase {
     const char *name;
     int status;

@@ -251,10 +251,10 @@ INSTANTIATE_TEST_SUITE_P(
                    with_exit_status(3)},
         ReportCase{"never_ends",
                    {},
-                   {"The program does not end by itself (being stopped by the test: it was "
-                    "still running after",
-                    "does it loop?"},
-                   {"The program ends with", "main.cpp holds a ="},
+                   {"The program was still running after " + in_words(run_limit) +
+                        ", so the tests stopped it.",
+                    "Does it loop, or wait?"},
+                   {"does not end by itself", "The program ends with", "main.cpp holds a ="},
                    {{no_line, confirmation, true}, {no_line, a_100, true}, {no_line, b_200, true}},
                    never_ending()},
         ReportCase{"exit_status_3_and_a_99",
@@ -295,6 +295,27 @@ INSTANTIATE_TEST_SUITE_P(
                    {"more", "exit", "title", "input"},
                    lessons_table,
                    writing_on_stderr()},
+        // A screen, however much the program writes.
+        ReportCase{"a_thousand_lines_more",
+                   [] {
+                       std::vector<std::string> lines = lesson_lines;
+                       for (int i = 0; i < 1000; ++i) {
+                           lines.push_back("line " + std::to_string(i));
+                       }
+                       return lines;
+                   }(),
+                   {"The program writes \"line 0\", a line the lesson's does not.",
+                    "The program writes \"line 1\", a line the lesson's does not.",
+                    "It writes 998 more lines that the lesson's does not."},
+                   {"\"line 2\"", "line 4 ", "line 999"},
+                   {{confirmation, confirmation, false},
+                    {a_100, a_100, false},
+                    {b_200, b_200, false},
+                    {"line 0", no_line, true},
+                    {"line 1", no_line, true},
+                    {"line 2", no_line, true},
+                    {"line 3", no_line, true},
+                    {"(and 996 lines more)", "", false}}},
         ReportCase{
             "nothing_written",
             {},
@@ -323,8 +344,9 @@ TEST(LessonReportOf, TheCopyWithA99NamesTheOuterTest)
     const std::vector<std::string> written = lines_of(r.out);
     const std::string report = unwrapped(lesson_report(written));
     EXPECT_THAT(report, testing::HasSubstr("main.cpp holds a = 99 and b = 200"));
-    for (const std::string &line : written) {
-        EXPECT_THAT(report, testing::HasSubstr(line));
+    // The table shows the first of them, however many there are.
+    for (std::size_t i = 0; i < written.size() && i < 7; ++i) {
+        EXPECT_THAT(report, testing::HasSubstr(written[i]));
     }
     if (written == lines_for(99, lesson_b)) {
         EXPECT_THAT(report, testing::HasSubstr(outer_fails + " (a is 99)"));

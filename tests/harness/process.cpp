@@ -42,6 +42,23 @@ void PrintTo(const Result &r, std::ostream *os)
     }
 }
 
+std::string how_it_ended(const std::optional<int> &exit_status, const std::string &ending)
+{
+    if (stopped_at_a_limit(ending)) {
+        return "The program was still running after " + ending.substr(stopped_words.size()) +
+               ", so the tests stopped it.";
+    }
+    const std::string status = "exit status ";
+    if (exit_status && ending.rfind(status, 0) == 0) {
+        return "The program exited with status " + ending.substr(status.size()) + ".";
+    }
+    const std::string signal = "signal ";
+    if (ending.rfind(signal, 0) == 0) {
+        return "The program was stopped by " + ending + ".";
+    }
+    return "The program ended with " + ending + ".";
+}
+
 bool has_reason(const char *why_not)
 {
     return why_not != nullptr && *why_not != '\0';

@@ -37,12 +37,21 @@ inline constexpr std::chrono::milliseconds run_limit{20000};
 inline constexpr std::chrono::milliseconds run_limit{5000};
 #endif
 
+// A time as a reader takes it in: "5 s", "300 ms".
+inline std::string in_words(std::chrono::milliseconds time)
+{
+    const auto ms = time.count();
+    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+
+// The words of Result::ending for a program that was stopped at its limit,
+// before the limit itself.
+inline const std::string stopped_words = "being stopped by the test: it was still running after ";
+
 // Result::ending for a program that was stopped at its limit.
 inline std::string stopped_ending(std::chrono::milliseconds limit)
 {
-    const auto ms = limit.count();
-    return "being stopped by the test: it was still running after " +
-           (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms");
+    return stopped_words + in_words(limit);
 }
 
 // Whether a run with this ending was stopped at the default limit, run_limit.
@@ -50,6 +59,18 @@ inline bool stopped_at_run_limit(const std::string &ending)
 {
     return ending == stopped_ending(run_limit);
 }
+
+// Whether a run with this ending was stopped at a limit, whichever.
+inline bool stopped_at_a_limit(const std::string &ending)
+{
+    return ending.rfind(stopped_words, 0) == 0;
+}
+
+// How a run with this exit status and ending ended, as one sentence about
+// "The program": "The program exited with status 3.", "The program was
+// stopped by signal SIGABRT (Aborted).", "The program was still running after
+// 5 s, so the tests stopped it."
+std::string how_it_ended(const std::optional<int> &exit_status, const std::string &ending);
 
 struct Launch {
     explicit Launch(std::vector<std::string> command) : argv(std::move(command)) {}
@@ -122,6 +143,10 @@ std::string unwrapped(std::string text);
 // system error code: for a path too long for Windows, its length and the limit.
 std::string start_failure(const std::string &path, unsigned long error);
 #else
+// The test's own environment, as "NAME=value" entries: for a Launch::env
+// that adds to it without changing it for the other runs at the same time.
+std::vector<std::string> environment();
+
 // All that can be read from fd now: until end of file, or until a
 // non-blocking descriptor has no more.
 std::string drain(int fd);

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 
 #include <fcntl.h>
@@ -192,13 +193,37 @@ void collect(const Launch &launch, int out_fd, int err_fd, Result &result)
     }
 }
 
+// A signal by the name a program's source gives it, and the C library's
+// words for it: "SIGABRT (Aborted)".
+std::string signal_named(int number)
+{
+    struct Name {
+        int number;
+        const char *name;
+    };
+    static const Name names[] = {
+        {SIGABRT, "SIGABRT"}, {SIGALRM, "SIGALRM"}, {SIGBUS, "SIGBUS"},   {SIGFPE, "SIGFPE"},
+        {SIGHUP, "SIGHUP"},   {SIGILL, "SIGILL"},   {SIGINT, "SIGINT"},   {SIGKILL, "SIGKILL"},
+        {SIGPIPE, "SIGPIPE"}, {SIGQUIT, "SIGQUIT"}, {SIGSEGV, "SIGSEGV"}, {SIGSYS, "SIGSYS"},
+        {SIGTERM, "SIGTERM"}, {SIGTRAP, "SIGTRAP"}, {SIGUSR1, "SIGUSR1"}, {SIGUSR2, "SIGUSR2"},
+        {SIGXCPU, "SIGXCPU"}, {SIGXFSZ, "SIGXFSZ"},
+    };
+    std::string name = std::to_string(number);
+    for (const Name &n : names) {
+        if (n.number == number) {
+            name = n.name;
+        }
+    }
+    return name + " (" + ::strsignal(number) + ")";
+}
+
 void set_ending(int wait_status, Result &result)
 {
     if (WIFEXITED(wait_status)) {
         result.exit_status = WEXITSTATUS(wait_status);
         result.ending = "exit status " + std::to_string(WEXITSTATUS(wait_status));
     } else if (WIFSIGNALED(wait_status)) {
-        result.ending = std::string("signal ") + ::strsignal(WTERMSIG(wait_status));
+        result.ending = "signal " + signal_named(WTERMSIG(wait_status));
     } else {
         result.ending = "wait status " + std::to_string(wait_status);
     }
@@ -232,6 +257,15 @@ std::string drain(int fd)
     return bytes;
 }
 
+std::vector<std::string> environment()
+{
+    std::vector<std::string> entries;
+    for (char **e = environ; *e != nullptr; ++e) {
+        entries.emplace_back(*e);
+    }
+    return entries;
+}
+
 void set_environment(const std::string &name, const std::string &value)
 {
     if (::setenv(name.c_str(), value.c_str(), 1) != 0) {
@@ -241,6 +275,12 @@ void set_environment(const std::string &name, const std::string &value)
 
 Result run(const Launch &launch)
 {
+    // Runs made at once, from threads, make their descriptors and fork one
+    // at a time: a fork between another run's pipe() and its FD_CLOEXEC
+    // would hand that pipe to the wrong program, and its reader would wait
+    // for that program's end too.
+    static std::mutex forking;
+    std::unique_lock<std::mutex> one_at_a_time(forking);
     Fd out_read;
     Fd out_write;
     switch (launch.out) {
@@ -300,14 +340,7 @@ Result run(const Launch &launch)
     }
 
     const std::vector<char *> argv = c_strings(launch.argv);
-    std::vector<std::string> env_copy;
-    if (launch.env) {
-        env_copy = *launch.env;
-    } else {
-        for (char **e = environ; *e != nullptr; ++e) {
-            env_copy.emplace_back(*e);
-        }
-    }
+    const std::vector<std::string> env_copy = launch.env ? *launch.env : environment();
     const std::vector<char *> envp = c_strings(env_copy);
 
     const pid_t pid = ::fork();
@@ -318,6 +351,7 @@ Result run(const Launch &launch)
         exec_child(launch, in.fd, out_write.fd, err_write.fd,
                    launch.terminal ? slave_name.c_str() : nullptr, argv.data(), envp.data());
     }
+    one_at_a_time.unlock();
     out_write.reset();
     err_write.reset();
     in.reset();

@@ -1,5 +1,6 @@
 #include "tmux.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -166,7 +167,7 @@ const std::string end_mark = "[nested_if_test: the command has ended]";
 
 // Waits until done() holds, or throws what() after a bounded wait: a test that
 // catches a hang must not hang itself.
-void wait_until(const std::function<bool()> &done, std::chrono::seconds limit,
+void wait_until(const std::function<bool()> &done, std::chrono::milliseconds limit,
                 const std::function<std::string()> &what)
 {
     const auto give_up = std::chrono::steady_clock::now() + limit;
@@ -200,7 +201,7 @@ void Terminal::start(const std::string &command)
 int Terminal::wait() const
 {
     wait_until([this] { return capture().find(end_mark) != std::string::npos; },
-               std::chrono::seconds(30),
+               std::max<std::chrono::milliseconds>(std::chrono::seconds(30), allowed_),
                [this] {
                    return "the command in the terminal did not end: " + command_ + "\n" + capture();
                });
@@ -221,7 +222,7 @@ int Terminal::exit_status() const
         std::string line;
         return std::getline(in, line) && !in.eof();
     };
-    wait_until(written, std::chrono::seconds(10),
+    wait_until(written, std::max<std::chrono::milliseconds>(std::chrono::seconds(10), allowed_),
                [this] { return "the command in the terminal did not end in time: " + command_; });
     return std::stoi(read_file(status_file()));
 }

@@ -3,6 +3,7 @@
 #ifndef NESTED_IF_TESTS_TMUX_H
 #define NESTED_IF_TESTS_TMUX_H
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ class Terminal {
     Terminal(const Terminal &) = delete;
     Terminal &operator=(const Terminal &) = delete;
 
+    // The longest that the command may take, for one that runs a slow
+    // program: the waits below are never shorter than this.
+    void allow(std::chrono::milliseconds time) { allowed_ = time; }
     // Runs a sh command line in the pane, in dir(), and waits until it has
     // ended; returns its exit status.
     int run(const std::string &command);
@@ -48,6 +52,7 @@ class Terminal {
     std::string tmux_;
     std::vector<std::string> env_;
     std::string command_;
+    std::chrono::milliseconds allowed_{0};
 };
 
 // Makes SIGINT, SIGTERM and SIGHUP end the tmux servers of the Terminals
