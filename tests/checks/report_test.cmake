@@ -116,7 +116,7 @@ report_case("where the first test failed, those that need it did not run"
     "1:${gate}\n2:Output.IsExactlyItsLines\n3:Input.IsNeverRead\n7:${lesson}\n"
     ANSWERS ${gate} "failed\nThe program was stopped by signal SIGABRT.\n"
     ${lesson} "${lesson_answer}"
-    EXPECT "- ${gate}: The program was stopped by signal SIGABRT.\n- The tests that need"
+    EXPECT "- ${gate}: The program was stopped by signal SIGABRT.\n\nmain"
     NOT "Output.IsExactlyItsLines|Input.IsNeverRead")
 report_case("a semicolon stays one" "4:A.B\n" ANSWERS A.B "failed\nIt wrote \"xSEMICOLONy\".\n"
     EXPECT "It wrote \"x.y\"\\.\n" NOT "x\\\\")

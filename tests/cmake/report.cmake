@@ -86,7 +86,8 @@ endfunction()
 
 # The lesson's report, as it wrote it; the other tests' answers, the same
 # sentence once, with the names of every test that gave it. Where the first
-# test failed, the tests that need it did not run, and left no answer.
+# test failed, the tests that need it did not run, and left no answer: its
+# own answer says so.
 set(lesson_rows "")
 set(keys "")
 set(gate_failed FALSE)
@@ -145,9 +146,6 @@ foreach(key IN LISTS keys)
     endif()
     append_wrapped(found "- ${who}: ${sentence_${key}}" "  ")
 endforeach()
-if(gate_failed)
-    list(APPEND found "- The tests that need the program to run to its end did not run.")
-endif()
 
 # Within the rows: the lesson's report whole, the others as many as fit. A
 # blank row before each part keeps them apart.
