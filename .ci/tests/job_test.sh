@@ -3,6 +3,7 @@
 # failed command, one whose first && part failed, a compiler's warning in its
 # output, a build whose skips the skips check refuses (and it calls that check
 # as it must), a failed check wherever it stands, a terminal left in other modes;
+# a terminal job runs in a folder too deep for a socket in it;
 # and, however it ended, it leaves no clone behind.
 # usage: .ci/tests/job_test.sh
 set -euo pipefail
@@ -34,9 +35,9 @@ wrong="mkdir build && echo wrong >build/verdict"
 
 # usage: job_case CASE WANT [OPTION]... COMMAND
 job_case() {
-    local what=$1 want=$2 folder=$work/job
+    local what=$1 want=$2 folder=${job_folder:-$work/job}
     shift 2
-    rm -rf "$folder" && mkdir "$folder"
+    rm -rf "$folder" && mkdir -p "$folder"
     judged "$what" "$want" "$(cd "$folder" && verdict "$work/ci/job" "${@:1:$#-1}" \
         "$work/source" "${@: -1}")"
     [[ ${wrong_cases[*]:-} != *"$what"* ]] || cat "$case_log"
@@ -96,6 +97,16 @@ if command -v tmux >/dev/null; then
         "$right"
     skips_called_case "in a terminal, the skips check takes the build" \
         "BUILD=$work/job/clone/build EXPECTED="
+    # A job's folder in CI's build of a checkout where a container job has
+    # it, /__w/<repository>/<repository>, under a deeper folder: a path
+    # there too long for a Unix socket's.
+    repository=nested-if-a-teaching-program-in-cpp
+    checkout=$work/home/runner/__w/$repository/$repository
+    deep=$checkout/build-ci/jobs/Readme_Test_ClangLibcxxInAPathWithSpacesAndNonAsciiLetters
+    ((${#checkout} >= 90 && ${#deep} > 107)) ||
+        judged "the deep folder, too deep for a socket in it" passes fails
+    job_folder=$deep job_case "in a terminal, in a deep folder" passes --terminal \
+        --clone "a path with spaces é ü ñ/nested_if" "tty"
 else
     echo "error: tmux was not found: the terminal's cases cannot run" >&2
     wrong_cases+=("the terminal's cases")
