@@ -7,7 +7,8 @@
 #        [MEMORY <GiB>] [CORES <n>] [TIMEOUT <s>] COMMAND <shell command>
 #        [CHECK <shell command>]...)
 #   A job that runs a shell command in a clone of what is committed, in a
-#   folder of its own (.ci/job says what it fails on). A job holds MEMORY GiB
+#   folder of its own (.ci/job says what it fails on). A job that runs ctest
+#   names its BUILD, where the check of its skips finds that tests ran. A job holds MEMORY GiB
 #   (2) and CORES cores (1) of what .ci/jobs finds the machine has: a build
 #   with -j 4 spends much of its time configuring, linking and waiting on its
 #   tests, so four at once on four cores finish sooner than one or two.
@@ -36,6 +37,12 @@ function(ci_job name)
             set(arg_${key} "${value}")
         endif()
     endforeach()
+    # A job's ctest is checked in its build: that it ran tests, and skipped
+    # only what the job expects.
+    if(arg_COMMAND MATCHES "ctest" AND NOT DEFINED arg_BUILD)
+        message(FATAL_ERROR "The job ${name} runs ctest and names no BUILD: "
+            "its tests' run would go unchecked")
+    endif()
     set(options "")
     if(arg_TERMINAL)
         list(APPEND options --terminal)
