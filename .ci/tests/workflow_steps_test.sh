@@ -3,8 +3,9 @@
 # their shell (.ci/workflow_step --list), pass as they are and fail with a
 # fault that one of their checks must see: a program that exits 0 on a full
 # device or with its output closed, a README command whose first && part
-# fails. A step that is not there is an error, and so is a run step whose
-# shell is not named.
+# fails, a test that skips for no reason the build gives. A step that is not
+# there is an error, and so are a run step whose shell is not named and a
+# step that runs ctest without checking its skips after it.
 # usage: .ci/tests/workflow_steps_test.sh SOURCE
 set -euo pipefail
 source=$1
@@ -27,6 +28,25 @@ fault() {
         grep -q EBADF stdout_check.cpp ;;
     does-not-compile) echo '#error a fault' >>stdout_check.cpp ;;
     does-not-configure) echo 'message(FATAL_ERROR "a fault")' >>CMakeLists.txt ;;
+    # The program and a test of it, for a test step in seconds, with the
+    # configure's record of the build's facilities (none); and a test that
+    # skips as it runs, as the tests' helpers have it, which no facility
+    # explains.
+    small-build | a-stray-skip)
+        cat >CMakeLists.txt <<'CMAKE'
+cmake_minimum_required(VERSION 3.22)
+project(nested_if CXX)
+add_executable(nested_if main.cpp console_title_posix.cpp stdout_check.cpp)
+set_target_properties(nested_if PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/Release)
+file(WRITE ${PROJECT_BINARY_DIR}/nested_if_facilities.cmake "set(facilities \"\")\n")
+enable_testing()
+add_test(NAME Runs COMMAND nested_if)
+CMAKE
+        [[ $1 == small-build ]] || cat >>CMakeLists.txt <<'CMAKE'
+add_test(NAME Stray COMMAND sh -c "echo 'skipped: for no reason'")
+set_tests_properties(Stray PROPERTIES SKIP_REGULAR_EXPRESSION "skipped: ")
+CMAKE
+        ;;
     esac
 }
 
@@ -63,6 +83,10 @@ step_case ubuntu "Run command" none passes
 step_case ubuntu "Run command" does-not-configure fails
 step_case macos "Run command" none passes
 step_case macos "Run command" does-not-configure fails
+for job in ubuntu macos; do
+    step_case $job "Test command" small-build passes
+    reason='skipped as it ran' step_case $job "Test command" a-stray-skip fails
+done
 
 # Each job's steps run in the shell its checks assume: bash, named.
 steps=$("$here/../workflow_step" --list "$source/.github/workflows/ci.yml")
@@ -80,6 +104,13 @@ reason='whose shell is not named: macos: tmux and mermaid (runs as bash -e {0})'
     "$(verdict "$here/../workflow_step" --named-shells "$work/unnamed.yml")"
 judged "the workflow as it is, its shells named" passes \
     "$(verdict "$here/../workflow_step" --named-shells "$source/.github/workflows/ci.yml")"
+sed '/^  windows-vs2022:$/,/^  [a-z]*:$/ { /expect_no_skips\.cmake$/d }' \
+    "$source/.github/workflows/ci.yml" >"$work/unchecked.yml"
+reason='do not check its skips after it: windows-vs2022: 32-bit Visual Studio 2022 build' \
+    judged "a test step without its skips check" fails \
+    "$(verdict "$here/../workflow_step" --skips-checked "$work/unchecked.yml")"
+judged "the workflow as it is, its test steps checking their skips" passes \
+    "$(verdict "$here/../workflow_step" --skips-checked "$source/.github/workflows/ci.yml")"
 reason='has no step "Compile" with a run block in the job macos' \
     judged "a step that is not there" fails \
     "$(verdict "$here/../workflow_step" macos Compile "$source/.github/workflows/ci.yml")"
