@@ -42,8 +42,8 @@ job_case() {
         "$work/source" "${@: -1}")"
     [[ ${wrong_cases[*]:-} != *"$what"* ]] || cat "$case_log"
     local left
-    left=$(find "$folder" -mindepth 1 ! -name job.log)
-    judged "$what, leaves nothing but its log" passes "$([[ -z $left ]] && echo passes || echo fails)"
+    left=$(find "$folder" -mindepth 1 ! -name job.log ! -name LastTest.log)
+    judged "$what, leaves nothing but its logs" passes "$([[ -z $left ]] && echo passes || echo fails)"
 }
 
 job_case "a command that passes" passes "true"
@@ -84,6 +84,11 @@ job_case "a failed command, its skips as expected" fails --build build "$right &
 skips_called_case "a failed command, its skips as expected" ""
 job_case "no build folder named" passes "$wrong"
 skips_called_case "no build folder named" ""
+# ctest's log of the build's run stays beside the job's log.
+log="mkdir -p build/Testing/Temporary && echo the run >build/Testing/Temporary/LastTest.log"
+job_case "a failed command, its ctest's log kept" fails --build build "$log && exit 1"
+judged "a failed command, its ctest's log kept, the log there" passes \
+    "$(grep -q -x 'the run' "$work/job/LastTest.log" 2>/dev/null && echo passes || echo fails)"
 job_case "a clone in a path with spaces and non-ASCII letters" passes \
     --clone "a path é/nested_if" --check "test -f README.md" "pwd | grep -q 'a path é/nested_if$'"
 if command -v tmux >/dev/null; then

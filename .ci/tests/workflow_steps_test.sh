@@ -4,8 +4,9 @@
 # fault that one of their checks must see: a program that exits 0 on a full
 # device or with its output closed, a README command whose first && part
 # fails, a test that skips for no reason the build gives. A step that is not
-# there is an error, and so are a run step whose shell is not named and a
-# step that runs ctest without checking its skips after it.
+# there is an error, and so are a run step whose shell is not named, a step
+# that runs ctest without checking its skips after it, and a job that runs
+# ctest and keeps no LastTest.log when a step failed.
 # usage: .ci/tests/workflow_steps_test.sh SOURCE
 set -euo pipefail
 source=$1
@@ -111,6 +112,20 @@ reason='do not check its skips after it: windows-vs2022: 32-bit Visual Studio 20
     "$(verdict "$here/../workflow_step" --skips-checked "$work/unchecked.yml")"
 judged "the workflow as it is, its test steps checking their skips" passes \
     "$(verdict "$here/../workflow_step" --skips-checked "$source/.github/workflows/ci.yml")"
+for job in linux windows; do
+    sed "/^  $job:\$/,/^  [a-z0-9-]*:\$/ { /LastTest\.log\$/d }" \
+        "$source/.github/workflows/ci.yml" >"$work/unkept.yml"
+    reason="keep no LastTest.log when a step failed: $job" \
+        judged "the $job job, its ctest log not kept" fails \
+        "$(verdict "$here/../workflow_step" --logs-kept "$work/unkept.yml")"
+done
+sed '/^  windows:$/,/^  [a-z0-9-]*:$/ { /if: failure()$/d }' \
+    "$source/.github/workflows/ci.yml" >"$work/unkept.yml"
+reason="keep no LastTest.log when a step failed: windows" \
+    judged "the windows job, its ctest log kept on success alone" fails \
+    "$(verdict "$here/../workflow_step" --logs-kept "$work/unkept.yml")"
+judged "the workflow as it is, each test job keeping ctest's log" passes \
+    "$(verdict "$here/../workflow_step" --logs-kept "$source/.github/workflows/ci.yml")"
 reason='has no step "Compile" with a run block in the job macos' \
     judged "a step that is not there" fails \
     "$(verdict "$here/../workflow_step" macos Compile "$source/.github/workflows/ci.yml")"
