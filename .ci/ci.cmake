@@ -13,6 +13,9 @@
 #   with -j 4 spends much of its time configuring, linking and waiting on its
 #   tests, so four at once on four cores finish sooner than one or two.
 #   Jobs start before the checks, which take seconds.
+# ci_every_preset_runs(<CMakePresets.json> [<workflow>...])
+#   Fails at configure unless each configure preset that is not hidden is
+#   run with --preset by a job given so far or by a hosted workflow.
 include(${CMAKE_CURRENT_LIST_DIR}/docs.cmake)
 set(ci_scripts "${CMAKE_CURRENT_LIST_DIR}")
 
@@ -57,6 +60,7 @@ function(ci_job name)
     foreach(check IN LISTS arg_CHECK)
         list(APPEND options --check "${check}")
     endforeach()
+    set_property(GLOBAL APPEND_STRING PROPERTY ci_job_commands "${arg_COMMAND}\n")
     string(MAKE_C_IDENTIFIER "${name}" folder)
     set(folder "${CMAKE_CURRENT_BINARY_DIR}/jobs/${folder}")
     file(MAKE_DIRECTORY "${folder}")
@@ -70,5 +74,32 @@ function(ci_job name)
         add_test(NAME Jobs.LeftNoClone
             COMMAND bash "${ci_scripts}/no_clone_left" "${CMAKE_CURRENT_BINARY_DIR}/jobs")
         set_tests_properties(Jobs.LeftNoClone PROPERTIES FIXTURES_CLEANUP ci_jobs)
+    endif()
+endfunction()
+
+function(ci_every_preset_runs presets_file)
+    file(READ "${presets_file}" presets)
+    get_property(commands GLOBAL PROPERTY ci_job_commands)
+    foreach(workflow IN LISTS ARGN)
+        file(READ "${workflow}" text)
+        string(APPEND commands "${text}\n")
+    endforeach()
+    string(JSON count LENGTH "${presets}" configurePresets)
+    set(unrun "")
+    set(index 0)
+    while(index LESS count)
+        string(JSON hidden ERROR_VARIABLE no_hidden
+            GET "${presets}" configurePresets ${index} hidden)
+        string(JSON name GET "${presets}" configurePresets ${index} name)
+        math(EXPR index "${index} + 1")
+        if(hidden AND NOT no_hidden)
+            continue()
+        endif()
+        if(NOT commands MATCHES "--preset ${name}( |\n)")
+            list(APPEND unrun ${name})
+        endif()
+    endwhile()
+    if(unrun)
+        message(FATAL_ERROR "No job and no hosted step runs these presets: ${unrun}")
     endif()
 endfunction()

@@ -2,7 +2,8 @@
 # CI's jobs together (.ci/ci.cmake's ci_job, run by .ci/jobs) fail when any
 # one fails, wherever it stands among them, when none is there, when any of
 # a job's checks fails, when a job's ctest ran no test or its build is not
-# named for the check of its tests, and when one runs past its time,
+# named for the check of its tests, when a preset is run by no job, and when
+# one runs past its time,
 # which leaves a clone that Jobs.LeftNoClone reports and removes; .ci/jobs
 # runs as many at once as the cores it may use and the memory hold.
 # usage: .ci/tests/jobs_test.sh
@@ -71,6 +72,18 @@ reason='holds no test' jobs_case "a job whose ctest ran no test" fails \
     "ci_job(NoTests MEMORY 1 BUILD build COMMAND \"bash '$work/ctest_job.sh' 0\")"
 jobs_case "a job whose ctest ran a test" passes \
     "ci_job(ATest MEMORY 1 BUILD build COMMAND \"bash '$work/ctest_job.sh' 1\")"
+# Presets, one of them hidden: each that is not must be run by some job.
+cat >"$work/presets.json" <<'JSON'
+{"version": 3, "configurePresets": [{"name": "base", "hidden": true},
+    {"name": "one", "inherits": "base"}, {"name": "two"}]}
+JSON
+presets="ci_every_preset_runs(\"$work/presets.json\")"
+run_one='ci_job(One MEMORY 1 COMMAND "echo cmake --preset one && true")'
+run_two='ci_job(Two MEMORY 1 COMMAND "echo cmake --preset two")'
+jobs_case "each preset run" passes "$run_one" "$run_two" "$presets"
+reason='runs these presets: two' jobs_case "a preset that no job runs" fails "$run_one" "$presets"
+reason='runs these presets: one' jobs_case "a preset whose name is only a prefix of one run" fails \
+    "${run_one/one/one-more}" "$run_two" "$presets"
 reason='runs ctest and names no BUILD' jobs_case "a job that runs ctest, its build not named" fails \
     'ci_job(Unnamed MEMORY 1 COMMAND "ctest --test-dir build")'
 reason='jobs left these behind' jobs_case "a job past its time" fails "$ok" \
