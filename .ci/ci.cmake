@@ -8,10 +8,11 @@
 #        [CHECK <shell command>]...)
 #   A job that runs a shell command in a clone of what is committed, in a
 #   folder of its own (.ci/job says what it fails on). A job that runs ctest
-#   names its BUILD, where the check of its skips finds that tests ran. A job holds MEMORY GiB
-#   (2) and CORES cores (1) of what .ci/jobs finds the machine has: a build
-#   with -j 4 spends much of its time configuring, linking and waiting on its
-#   tests, so four at once on four cores finish sooner than one or two.
+#   names its BUILD, where the check of its skips finds that tests ran. A
+#   job holds MEMORY GiB (2) and CORES cores (1) of what .ci/jobs finds the
+#   machine has: a build with -j 4 spends much of its time configuring,
+#   linking and waiting on its tests, so four at once on four cores finish
+#   sooner than one or two.
 #   Jobs start before the checks, which take seconds.
 # ci_every_preset_runs(<CMakePresets.json> [<workflow>...])
 #   Fails at configure unless each configure preset that is not hidden is
