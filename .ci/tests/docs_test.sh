@@ -44,9 +44,9 @@ printf '<!-- run -->\n%ssh\n%s\n%s\n' "$fence" "$command" "$fence" >"$work/READM
 workflow_case() {
     printf '%s' "$3" >"$work/ci.yml"
     judged "$1" "$2" "$(verdict cmake -DWORKFLOW="$work/ci.yml" -DDOC="$work/README.md" \
-        -DMARKERS=run -P "$ci/workflow_runs.cmake")"
+        -DJOBS=a=run -P "$ci/workflow_runs.cmake")"
 }
-step=$'jobs:\n  a:\n    steps:\n      - run: |\n          rm -rf build\n'
+step=$'jobs:\n  a:\n    steps:\n      - name: Run command\n        run: |\n          rm -rf build\n'
 workflow_case "the command, as a line of its own" passes "$step          $command"$'\n'
 workflow_case "the command on the last line, with no line end" passes "$step          $command"
 workflow_case "the command, CR LF" passes "${step//$'\n'/$'\r\n'}          $command"$'\r\n'
@@ -61,7 +61,9 @@ reason='does not run' workflow_case "in a longer line, then as a comment" fails 
     "$step          x$command"$'\n'"          # $command"$'\n'
 workflow_case "in a longer line, then as a line of its own" passes \
     "$step          x$command"$'\n'"          $command"$'\n'
+printf '%s      - name: Run command, cmd.exe\n        run: |\n          %s\n' \
+    "$step          $command"$'\n' "$command" >"$work/ci.yml"
 reason='has no line <!-- run-cmd -->' judged "a marker that the README lacks" fails \
-    "$(verdict cmake -DWORKFLOW="$work/ci.yml" -DDOC="$work/README.md" -DMARKERS=run,run-cmd \
+    "$(verdict cmake -DWORKFLOW="$work/ci.yml" -DDOC="$work/README.md" -DJOBS=a=run,run-cmd \
         -P "$ci/workflow_runs.cmake")"
 cases_end

@@ -3,6 +3,7 @@
 # failed command, one whose first && part failed, a compiler's warning in its
 # output, a build whose skips the skips check refuses (and it calls that check
 # as it must), a failed check wherever it stands, a terminal left in other modes;
+# a terminal job runs in a folder too deep for a socket in it;
 # and, however it ended, it leaves no clone behind.
 # usage: .ci/tests/job_test.sh
 set -euo pipefail
@@ -34,15 +35,15 @@ wrong="mkdir build && echo wrong >build/verdict"
 
 # usage: job_case CASE WANT [OPTION]... COMMAND
 job_case() {
-    local what=$1 want=$2 folder=$work/job
+    local what=$1 want=$2 folder=${job_folder:-$work/job}
     shift 2
-    rm -rf "$folder" && mkdir "$folder"
+    rm -rf "$folder" && mkdir -p "$folder"
     judged "$what" "$want" "$(cd "$folder" && verdict "$work/ci/job" "${@:1:$#-1}" \
         "$work/source" "${@: -1}")"
     [[ ${wrong_cases[*]:-} != *"$what"* ]] || cat "$case_log"
     local left
-    left=$(find "$folder" -mindepth 1 ! -name job.log)
-    judged "$what, leaves nothing but its log" passes "$([[ -z $left ]] && echo passes || echo fails)"
+    left=$(find "$folder" -mindepth 1 ! -name job.log ! -name LastTest.log)
+    judged "$what, leaves nothing but its logs" passes "$([[ -z $left ]] && echo passes || echo fails)"
 }
 
 job_case "a command that passes" passes "true"
@@ -83,6 +84,11 @@ job_case "a failed command, its skips as expected" fails --build build "$right &
 skips_called_case "a failed command, its skips as expected" ""
 job_case "no build folder named" passes "$wrong"
 skips_called_case "no build folder named" ""
+# ctest's log of the build's run stays beside the job's log.
+log="mkdir -p build/Testing/Temporary && echo the run >build/Testing/Temporary/LastTest.log"
+job_case "a failed command, its ctest's log kept" fails --build build "$log && exit 1"
+judged "a failed command, its ctest's log kept, the log there" passes \
+    "$(grep -q -x 'the run' "$work/job/LastTest.log" 2>/dev/null && echo passes || echo fails)"
 job_case "a clone in a path with spaces and non-ASCII letters" passes \
     --clone "a path é/nested_if" --check "test -f README.md" "pwd | grep -q 'a path é/nested_if$'"
 if command -v tmux >/dev/null; then
@@ -96,6 +102,16 @@ if command -v tmux >/dev/null; then
         "$right"
     skips_called_case "in a terminal, the skips check takes the build" \
         "BUILD=$work/job/clone/build EXPECTED="
+    # A job's folder in CI's build of a checkout where a container job has
+    # it, /__w/<repository>/<repository>, under a deeper folder: a path
+    # there too long for a Unix socket's.
+    repository=nested-if-a-teaching-program-in-cpp
+    checkout=$work/home/runner/__w/$repository/$repository
+    deep=$checkout/build-ci/jobs/Readme_Test_ClangLibcxxInAPathWithSpacesAndNonAsciiLetters
+    ((${#checkout} >= 90 && ${#deep} > 107)) ||
+        judged "the deep folder, too deep for a socket in it" passes fails
+    job_folder=$deep job_case "in a terminal, in a deep folder" passes --terminal \
+        --clone "a path with spaces é ü ñ/nested_if" "tty"
 else
     echo "error: tmux was not found: the terminal's cases cannot run" >&2
     wrong_cases+=("the terminal's cases")

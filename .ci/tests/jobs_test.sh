@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # CI's jobs together (.ci/ci.cmake's ci_job, run by .ci/jobs) fail when any
-# one fails, wherever it stands among them, and when one runs past its time,
+# one fails, wherever it stands among them, when none is there, when any of
+# a job's checks fails, when a job's ctest ran no test or its build is not
+# named for the check of its tests, when a preset is run by no job, and when
+# one runs past its time,
 # which leaves a clone that Jobs.LeftNoClone reports and removes; .ci/jobs
 # runs as many at once as the cores it may use and the memory hold.
 # usage: .ci/tests/jobs_test.sh
@@ -31,8 +34,10 @@ jobs_case() {
         echo "include(\"$ci/ci.cmake\")"
         for line in "$@"; do echo "$line"; done
     } >"$work/project/CMakeLists.txt"
-    cmake -S "$work/project" -B "$work/build" >/dev/null
-    judged "$what" "$want" "$(verdict "${jobs[@]}" "$work/build")"
+    # A project that does not configure fails as a run of it would.
+    # shellcheck disable=SC2016 # the inner shell's own
+    judged "$what" "$want" "$(verdict bash -c 'cmake -S "$1" -B "$2" && "${@:3}" "$2"' - \
+        "$work/project" "$work/build" "${jobs[@]}")"
     [[ ${wrong_cases[*]:-} != *"$what"* ]] || cat "$case_log"
 }
 
@@ -46,6 +51,41 @@ jobs_case "a job whose check fails" fails "$ok" 'ci_job(Checked MEMORY 1 COMMAND
 jobs_case "a job that leaves nothing" passes "$ok"
 grep -q -E 'Jobs\.LeftNoClone \.+ +Passed' "$case_log" ||
     judged "Jobs.LeftNoClone ran after the jobs" passes fails
+reason='No tests were found' jobs_case "no job and no check at all" fails
+reason='the check failed: false' jobs_case "the first of a job's two checks fails" fails \
+    'ci_job(Checked MEMORY 1 COMMAND "true" CHECK "false" CHECK "true")'
+reason='the check failed: false' jobs_case "the last of a job's two checks fails" fails \
+    'ci_job(Checked MEMORY 1 COMMAND "true" CHECK "true" CHECK "false")'
+# shellcheck disable=SC2016 # the job's shell expands it
+jobs_case "a job's two checks pass" passes \
+    'ci_job(Checked MEMORY 1 COMMAND "echo hello" CHECK "grep -q hello $JOB_LOG" CHECK "true")'
+# A job's ctest in a build as configure leaves it, with its record of the
+# facilities (here none) and as many tests as asked, all passing; the job's
+# check of its skips is the real one.
+cat >"$work/ctest_job.sh" <<'CTEST'
+mkdir build
+echo 'set(facilities "")' >build/nested_if_facilities.cmake
+for ((i = 0; i < $1; ++i)); do echo "add_test(test$i true)"; done >build/CTestTestfile.cmake
+ctest --test-dir build
+CTEST
+reason='holds no test' jobs_case "a job whose ctest ran no test" fails \
+    "ci_job(NoTests MEMORY 1 BUILD build COMMAND \"bash '$work/ctest_job.sh' 0\")"
+jobs_case "a job whose ctest ran a test" passes \
+    "ci_job(ATest MEMORY 1 BUILD build COMMAND \"bash '$work/ctest_job.sh' 1\")"
+# Presets, one of them hidden: each that is not must be run by some job.
+cat >"$work/presets.json" <<'JSON'
+{"version": 3, "configurePresets": [{"name": "base", "hidden": true},
+    {"name": "one", "inherits": "base"}, {"name": "two"}]}
+JSON
+presets="ci_every_preset_runs(\"$work/presets.json\")"
+run_one='ci_job(One MEMORY 1 COMMAND "echo cmake --preset one && true")'
+run_two='ci_job(Two MEMORY 1 COMMAND "echo cmake --preset two")'
+jobs_case "each preset run" passes "$run_one" "$run_two" "$presets"
+reason='runs these presets: two' jobs_case "a preset that no job runs" fails "$run_one" "$presets"
+reason='runs these presets: one' jobs_case "a preset whose name is only a prefix of one run" fails \
+    "${run_one/one/one-more}" "$run_two" "$presets"
+reason='runs ctest and names no BUILD' jobs_case "a job that runs ctest, its build not named" fails \
+    'ci_job(Unnamed MEMORY 1 COMMAND "ctest --test-dir build")'
 reason='jobs left these behind' jobs_case "a job past its time" fails "$ok" \
     'ci_job(Slow MEMORY 1 TIMEOUT 2 COMMAND "sleep 30")'
 judged "a job past its time, its clone removed" passes \
