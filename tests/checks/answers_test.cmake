@@ -4,7 +4,10 @@
 # report but kept here whole; an assertion's dump is no answer; a test that
 # never ended leaves "no answer"; one that passed or skipped leaves nothing;
 # and the run's first test takes away what an earlier run left.
-# Usage: cmake -DPROBE_TESTS=<nested_if_probe_tests> -DWORK=dir -P answers_test.cmake
+# A script test leaves its answer the same way, through answered.cmake: the
+# text of its FATAL_ERROR, or nothing when it passes.
+# Usage: cmake -DPROBE_TESTS=<nested_if_probe_tests> -DANSWERED=<answered.cmake> -DWORK=dir
+#              -P answers_test.cmake
 cmake_minimum_required(VERSION 3.22)
 include(${CMAKE_CURRENT_LIST_DIR}/cases.cmake)
 
@@ -17,12 +20,26 @@ foreach(filter IN ITEMS "Probe.Passes:Probe.Fails*:Probe.Skips" "Probe.Aborts")
         OUTPUT_QUIET ERROR_QUIET)
 endforeach()
 
+foreach(script IN ITEMS Script.Fails Script.Passes)
+    if(script STREQUAL "Script.Fails")
+        file(WRITE "${WORK}/${script}.cmake"
+            "set(a \"it\")\nmessage(STATUS \"said\")\n"
+            "message(FATAL_ERROR \"\${a} fails\" \" so\")\n")
+    else()
+        file(WRITE "${WORK}/${script}.cmake" "message(STATUS \"it passes\")\n")
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -DNESTED_IF_SCRIPT=${WORK}/${script}.cmake
+        -DNESTED_IF_ANSWER=${WORK}/${script}.txt -P ${ANSWERED} OUTPUT_QUIET ERROR_QUIET)
+endforeach()
+
 # Each answer file as it must be, or NONE where there must be none.
 set(cases
     Probe.Fails "failed\nthis case fails, as it should"
     Probe.FailsAnAssertion "failed\n"
     Probe.FailsTwice "failed\nthe first failure\n\nwith detail"
     Probe.Aborts "no answer\n"
+    Script.Fails "failed\nit fails so\n"
+    Script.Passes NONE
     Probe.Passes NONE
     Probe.Skips NONE
     Earlier.Run NONE)

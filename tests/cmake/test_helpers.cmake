@@ -73,6 +73,7 @@
 include(GoogleTest)
 
 set(nested_if_test_scripts ${CMAKE_CURRENT_LIST_DIR})
+set(nested_if_scripts ${CMAKE_CURRENT_LIST_DIR})
 set(nested_if_gate Program.RunsToItsEnd)
 set(nested_if_lesson Lesson.BothTestsHold)
 set(nested_if_late Copies.* NestedTest.* Readme.*)
@@ -254,8 +255,13 @@ endfunction()
 
 function(nested_if_script_test name script)
     cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "NEEDS;PROPERTIES")
+    # Its answer, for the report after ctest's summary, where the GoogleTest
+    # tests leave theirs (harness/answers.h names the file as report.cmake does).
+    string(REGEX REPLACE "[^A-Za-z0-9._-]" "_" file "${name}")
     nested_if_add_test(${name} ${CMAKE_COMMAND} ${arg_UNPARSED_ARGUMENTS}
-        -P ${nested_if_test_scripts}/${script} NEEDS ${arg_NEEDS} PROPERTIES ${arg_PROPERTIES})
+        -DNESTED_IF_SCRIPT=${nested_if_test_scripts}/${script}
+        -DNESTED_IF_ANSWER=${nested_if_answers}/${file}.txt
+        -P ${nested_if_scripts}/answered.cmake NEEDS ${arg_NEEDS} PROPERTIES ${arg_PROPERTIES})
 endfunction()
 
 function(nested_if_skipped_test name why_not)
