@@ -10,10 +10,15 @@ include(${CMAKE_CURRENT_LIST_DIR}/cases.cmake)
 # First the verdicts that harness_test.cmake shares with every script of
 # cases (cases.cmake), checked directly rather than through them: a case that
 # fails is told and counted, and fails the script; one that passes does not.
+# <wrong> goes to both cases, or with ONLY_SECOND to the second alone.
 function(expect_verdicts wrong status said)
+    set(first_wrong "${wrong}")
+    if("ONLY_SECOND" IN_LIST ARGN)
+        set(first_wrong "")
+    endif()
     file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/cases_probe.cmake"
         "include(\"${CMAKE_CURRENT_LIST_DIR}/cases.cmake\")
-nested_if_case(first \"${wrong}\" \"\")
+nested_if_case(first \"${first_wrong}\" \"\")
 nested_if_case(second \"${wrong}\" \"\")
 nested_if_cases_end(\"of the cases failed\" \"none failed\")\n")
     execute_process(COMMAND ${CMAKE_COMMAND} -P "${CMAKE_CURRENT_BINARY_DIR}/cases_probe.cmake"
@@ -27,6 +32,8 @@ endfunction()
 expect_verdicts("" 0 "ok: first\nok: second\nnone failed")
 expect_verdicts("it broke" 1
     "FAILED: first: it broke\n.*FAILED: second: it broke\n.*2 of the cases failed")
+expect_verdicts("it broke" 1 "ok: first\nFAILED: second: it broke\n.*1 of the cases failed"
+    ONLY_SECOND)
 
 # The results that harness_test.cmake checks, by the names it gives them.
 set(results "the probe exits 0" "the probe exits 3" "a passing case" "a failing case"
