@@ -284,7 +284,7 @@ TEST(Copies, TakeOtherValues)
         GTEST_SKIP() << "None of the tests' values can be given to the copy of main.cpp. "
                      << none_held;
     }
-    const Result own = run_copy_in({});
+    const Result own = run_copy_without_values();
     if (lines_of(own.out) != plain_run().lines || own.exit_status != plain_run().exit_status) {
         ADD_FAILURE() << "Given no values, the tests' copy of main.cpp writes otherwise than the "
                          "program, so it is not main.cpp with a and b set.";

@@ -53,6 +53,16 @@ inline Result run_copy(const Variant &v)
     return run(Launch({NESTED_IF_COPY}));
 }
 
+// A run of the copy given no values, in the test's own environment but for
+// them: a program that needs its environment (system("pause") does) runs as
+// it does for the tests.
+inline Result run_copy_without_values()
+{
+    unset_environment("NESTED_IF_A");
+    unset_environment("NESTED_IF_B");
+    return run(Launch({NESTED_IF_COPY}));
+}
+
 // A run of the copy with <env>, "NAME=value" each, as its whole environment.
 inline Result run_copy_in(std::vector<std::string> env)
 {

@@ -129,6 +129,9 @@ std::string path_entry();
 // with Launch::env unset inherit.
 void set_environment(const std::string &name, const std::string &value);
 
+// Takes a variable out of the test's own environment.
+void unset_environment(const std::string &name);
+
 std::string read_file(const std::string &path);
 
 // The text's lines, without their line ends (LF or CR LF).

@@ -273,6 +273,13 @@ void set_environment(const std::string &name, const std::string &value)
     }
 }
 
+void unset_environment(const std::string &name)
+{
+    if (::unsetenv(name.c_str()) != 0) {
+        fail("unsetenv");
+    }
+}
+
 Result run(const Launch &launch)
 {
     // Runs made at once, from threads, make their descriptors and fork one

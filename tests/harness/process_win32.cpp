@@ -221,6 +221,14 @@ void set_environment(const std::string &name, const std::string &value)
     }
 }
 
+void unset_environment(const std::string &name)
+{
+    if (!SetEnvironmentVariableW(widen(name).c_str(), nullptr) &&
+        GetLastError() != ERROR_ENVVAR_NOT_FOUND) {
+        fail("SetEnvironmentVariableW");
+    }
+}
+
 Result run(const Launch &launch)
 {
     Handle out_read;
