@@ -3,11 +3,9 @@
 # 80 columns, so that with the line ctest ends on it fills no more than a
 # terminal of 24. ctest runs it after its summary (CTEST_CUSTOM_POST_TEST,
 # written by last_screen.cmake); its list of the tests that failed comes
-# before. Which tests failed in this run is in ctest's log of it,
-# Testing/Temporary/LastTest.log, which each run writes anew; what they found
-# is in the answers they left (harness/answers.h), a folder that ctest empties
-# before each run (CTEST_CUSTOM_PRE_TEST), so no answer of an earlier run is
-# taken for this one's.
+# before. What the tests found is in the answers they left (harness/answers.h,
+# answered.cmake for a script), in a folder that the first test of each run
+# empties, so that no answer of an earlier run is taken for this one's.
 # Usage: cmake -DBUILD=dir -DANSWERS=dir -DGATE=name -DLESSON=name -P report.cmake
 cmake_minimum_required(VERSION 3.22)
 
