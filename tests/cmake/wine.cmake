@@ -103,28 +103,28 @@ set(settings "# Written by configure (tests/cmake/wine.cmake) for tests/harness/
 string(APPEND settings "unset DISPLAY LANGUAGE LC_ALL\n")
 # No Mono or Gecko: nothing here needs them, and offering them would stall.
 # No menu builder: it would put menus and file types in the desktop's.
-foreach(pair IN ITEMS "WINEPREFIX=${wine_prefix}" "WINEDEBUG=-all" "HOME=${wine_home}"
-        "XDG_CONFIG_HOME=${wine_home}/.config" "XDG_DATA_HOME=${wine_home}/.local/share"
-        "XDG_CACHE_HOME=${wine_home}/.cache"
-        "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d")
-    string(FIND "${pair}" "=" at)
-    string(SUBSTRING "${pair}" 0 ${at} name)
-    math(EXPR at "${at} + 1")
-    string(SUBSTRING "${pair}" ${at} -1 value)
-    nested_if_shell_word("${value}" word)
-    string(APPEND settings "export ${name}=${word}\n")
-endforeach()
-foreach(pair IN ITEMS "wine_loader=${wine_loader}" "wineserver=${NESTED_IF_WINESERVER}"
-        "lock=${wine_prefix}.lock" "run_apart=${CMAKE_CURRENT_LIST_DIR}/../harness/run_apart.sh"
-        "with_terminal=${CMAKE_CURRENT_LIST_DIR}/../harness/with_terminal.sh"
-        "console_lang=${console_lang}" "console_locpath=${locale_dir}" "not_run=")
-    string(FIND "${pair}" "=" at)
-    string(SUBSTRING "${pair}" 0 ${at} name)
-    math(EXPR at "${at} + 1")
-    string(SUBSTRING "${pair}" ${at} -1 value)
-    nested_if_shell_word("${value}" word)
-    string(APPEND settings "${name}=${word}\n")
-endforeach()
+# Each "NAME=value" as a line of sh that sets it, after <prefix> ("export "
+# for the environment), appended to settings.
+function(nested_if_append_assignments prefix)
+    foreach(pair IN LISTS ARGN)
+        string(FIND "${pair}" "=" at)
+        string(SUBSTRING "${pair}" 0 ${at} name)
+        math(EXPR at "${at} + 1")
+        string(SUBSTRING "${pair}" ${at} -1 value)
+        nested_if_shell_word("${value}" word)
+        string(APPEND settings "${prefix}${name}=${word}\n")
+    endforeach()
+    set(settings "${settings}" PARENT_SCOPE)
+endfunction()
+nested_if_append_assignments("export " "WINEPREFIX=${wine_prefix}" "WINEDEBUG=-all"
+    "HOME=${wine_home}" "XDG_CONFIG_HOME=${wine_home}/.config"
+    "XDG_DATA_HOME=${wine_home}/.local/share" "XDG_CACHE_HOME=${wine_home}/.cache"
+    "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d")
+nested_if_append_assignments("" "wine_loader=${wine_loader}"
+    "wineserver=${NESTED_IF_WINESERVER}" "lock=${wine_prefix}.lock"
+    "run_apart=${CMAKE_CURRENT_LIST_DIR}/../harness/run_apart.sh"
+    "with_terminal=${CMAKE_CURRENT_LIST_DIR}/../harness/with_terminal.sh"
+    "console_lang=${console_lang}" "console_locpath=${locale_dir}" "not_run=")
 file(WRITE "${NESTED_IF_EMULATOR_SETTINGS}" "${settings}")
 
 # Left to itself, wineserver stops a few seconds after its last client, and
