@@ -72,6 +72,8 @@
 # the build folder lists them).
 include(GoogleTest)
 
+# Where a folder's script tests are (tests/checks sets its own), and where
+# the helpers' own scripts, answered.cmake among them, stay.
 set(nested_if_test_scripts ${CMAKE_CURRENT_LIST_DIR})
 set(nested_if_scripts ${CMAKE_CURRENT_LIST_DIR})
 set(nested_if_gate Program.RunsToItsEnd)
