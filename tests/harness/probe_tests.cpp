@@ -35,3 +35,11 @@ TEST(Probe, Aborts)
 {
     std::abort();
 }
+
+// Passes where the program keeps its run's record to itself: under
+// run_apart.sh --record, nothing it starts may find the record's name.
+TEST(Probe, KeepsItsRunRecordToItself)
+{
+    const char *record = std::getenv("NESTED_IF_RUN_RECORD");
+    EXPECT_EQ(record, nullptr) << "NESTED_IF_RUN_RECORD is still " << record;
+}

@@ -3,7 +3,8 @@
 // before each LF would end up in the test names. On POSIX a test interrupted
 // (Ctrl-C, kill) takes the terminals it started with it. Where the build
 // names an answers folder, or NESTED_IF_ANSWERS does, each failed test leaves
-// its answer there for the report after ctest's summary.
+// its answer there for the report after ctest's summary. Under Wine the run
+// keeps a record of its start and end (harness/run_record.h).
 #include <gmock/gmock.h>
 
 #ifdef _WIN32
@@ -18,6 +19,7 @@
 #include <string>
 
 #include "harness/answers.h"
+#include "harness/run_record.h"
 
 // The test that every other one of a run waits for.
 #ifndef NESTED_IF_GATE
@@ -26,6 +28,7 @@
 
 int main(int argc, char **argv)
 {
+    nested_if_test::RunRecord record;
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);
 #else
@@ -49,5 +52,7 @@ int main(int argc, char **argv)
         testing::UnitTest::GetInstance()->listeners().Append(
             new nested_if_test::AnswerWriter(answers, first));
     }
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    record.ended(status);
+    return status;
 }
