@@ -1,9 +1,10 @@
 # Runs the probe programs through a command that tests are run with, and
 # checks that what they end with arrives as it is: an exit status, what they
 # write, and GoogleTest's verdict on a passing, a failing and a skipped case.
-# Usage: cmake "-DEMULATOR=<command;arg...>" -DPROBE=<nested_if_probe>
+# Usage: cmake "-DEMULATOR=<command;arg...>" [-DRECORDED=<arg>] -DPROBE=<nested_if_probe>
 #              -DPROBE_TESTS=<nested_if_probe_tests> -P harness_test.cmake
-# An empty EMULATOR runs the probes directly.
+# An empty EMULATOR runs the probes directly. RECORDED is what the emulator
+# takes for a program that keeps a record of its run, as the probe's tests do.
 cmake_minimum_required(VERSION 3.22)
 include(${CMAKE_CURRENT_LIST_DIR}/cases.cmake)
 
@@ -12,7 +13,11 @@ include(${CMAKE_CURRENT_LIST_DIR}/cases.cmake)
 # (after OUT) or stderr (after ERR).
 function(check what expected program)
     cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "ARGS;OUT;ERR")
-    execute_process(COMMAND ${EMULATOR} ${program} ${arg_ARGS}
+    set(emulator ${EMULATOR})
+    if(program STREQUAL PROBE_TESTS)
+        list(APPEND emulator ${RECORDED})
+    endif()
+    execute_process(COMMAND ${emulator} ${program} ${arg_ARGS}
         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
     set(wrong "")
     if(expected STREQUAL "non-zero")

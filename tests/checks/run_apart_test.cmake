@@ -1,41 +1,39 @@
 # Checks what tests/harness/run_apart.sh, the wrapper of every Wine test, makes
-# of a command that dies of a signal: the status stays a failure, and its last
-# line says whether the test had ended first, with the test's result line.
-# Commands that end on their own pass through as they are; where Wine's failure
-# was its own alone, the command runs once more. With EMULATOR, a test that
-# ctest stops at its timeout leaves no program of it running.
-# Usage: cmake [-DEMULATOR=<emulator> -DTESTS=<nested_if_tests> -DPROBE=<nested_if_probe>]
+# of a run by what its program's record says (harness/run_record.h): the
+# program's own status stands whatever Wine did after it; a program that did
+# not reach its end fails; one that never started runs once more, and fails
+# if it never starts. Its last line says when Wine's status was not the
+# program's. Without a record, a run passes through as it is. With EMULATOR,
+# a test that ctest stops at its timeout leaves no program of it running.
+# Usage: cmake [-DPROBE_TESTS=<nested_if_probe_tests>]
+#              [-DEMULATOR=<emulator> -DTESTS=<nested_if_tests> -DPROBE=<nested_if_probe>]
 #              -P run_apart_test.cmake
 cmake_minimum_required(VERSION 3.22)
 include(${CMAKE_CURRENT_LIST_DIR}/cases.cmake)
 
 set(run_apart ${CMAKE_CURRENT_LIST_DIR}/../harness/run_apart.sh)
-set(passed "[  PASSED  ] 1 test.")
-set(failed "[  FAILED  ] 1 test, listed below:")
-set(crash "run_apart.sh: Wine crashed at exit (signal 11) after the test ended: ")
+execute_process(COMMAND mktemp -d OUTPUT_VARIABLE work OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(record ${work}/record)
 
-# Runs <script> (sh, its commands on lines of their own: a semicolon would split
-# the CMake list) through run_apart.sh, itself or through env(1) as the Wine
-# tests give it (<how>: shell or env). <status> is a number or
-# "non-zero"; <last_line> is what stderr must end with, or "none" for no word
-# of run_apart.sh's own.
-function(check name how script status last_line)
-    set(command sh -c "${script}")
-    if(how STREQUAL "env")
-        set(command env NESTED_IF_RUN_APART_TEST=1 ${command})
+# Runs <command...> through run_apart.sh with a record of the run, its path
+# in the environment as wine.sh gives it, holding the text RECORD before the
+# run; NO_RECORD: without one. <status> is a number; <last_line> is what
+# stderr must end with, or "none" for no word of run_apart.sh's own.
+function(check name status last_line)
+    cmake_parse_arguments(PARSE_ARGV 3 arg "NO_RECORD" "RECORD" "COMMAND")
+    set(wrapper sh ${run_apart})
+    if(NOT arg_NO_RECORD)
+        list(APPEND wrapper --record ${record})
+        file(WRITE ${record} "${arg_RECORD}")
     endif()
-    execute_process(COMMAND sh ${run_apart} ${command}
-        RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env NESTED_IF_RUN_RECORD=${record}
+        ${wrapper} ${arg_COMMAND} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
     string(REGEX REPLACE "\n$" "" err "${err}")
     string(FIND "${err}" "\n" at REVERSE)
     math(EXPR at "${at} + 1")
     string(SUBSTRING "${err}" ${at} -1 last)
     set(wrong "")
-    if(status STREQUAL "non-zero")
-        if(result EQUAL 0)
-            list(APPEND wrong "exit status 0, not a failure")
-        endif()
-    elseif(NOT result STREQUAL status)
+    if(NOT result STREQUAL status)
         list(APPEND wrong "exit status ${result}, not ${status}")
     endif()
     if(last_line STREQUAL "none")
@@ -45,57 +43,83 @@ function(check name how script status last_line)
     elseif(NOT last STREQUAL last_line)
         list(APPEND wrong "stderr ends with \"${last}\", not \"${last_line}\"")
     endif()
+    if(NOT arg_NO_RECORD AND EXISTS ${record})
+        list(APPEND wrong "the record was left behind")
+        file(REMOVE ${record})
+    endif()
     nested_if_case("${name}" "${wrong}" "--- stdout:\n${out}\n--- stderr:\n${err}\n")
 endfunction()
 
-set(segv [[kill -SEGV $$]])
-check("a passing test" shell "echo '${passed}'" 0 none)
-check("a failing test" shell "echo '${failed}'\nexit 1" 1 none)
-check("a crash after a pass" shell "echo '${passed}'\n${segv}" 139 "${crash}${passed}")
-check("a crash after a failure" shell "echo '${failed}'\n${segv}" 139 "${crash}${failed}")
-check("a crash after a pass, through env" env "echo '${passed}'\n${segv}" 139
-    "${crash}${passed}")
-check("a crash with no result" shell "echo partial\n${segv}" 139
-    "run_apart.sh: Wine died of signal 11, with no test result written")
-check("a crash after a result line that is not the last word" shell
-    "echo '${passed}'\necho more\n${segv}" 139 "${crash}${passed}")
-check("a crash after two result lines, named by the last" shell
-    "echo '${passed}'\necho '${failed}'\n${segv}" 139 "${crash}${failed}")
-check("an abort with no result" shell [[kill -ABRT $$]] 134
-    "run_apart.sh: Wine died of signal 6, with no test result written")
-check("a status above 128 that is no signal's" shell "echo out\nexit 128" 128 none)
-# Wine's start.exe says why in the console's language and code page; the name
-# of the call is the part that reads the same in each.
-check("start.exe failing to start the program" shell
-    "echo 'Vyzov ShellExecuteEx provalilsya: Vnutrennyaya oshibka.'\nexit 1" 1
-    "run_apart.sh: Wine's start.exe could not start the program (ShellExecuteEx failed)")
-check("a program that names ShellExecuteEx and passes" shell
-    "echo 'ShellExecuteEx'\necho '${passed}'" 0 none)
-# Wine's own failures where the test had passed or never started run once more,
-# and that run decides: <script_once> goes wrong on its first run only.
-set(once_mark ${CMAKE_CURRENT_BINARY_DIR}/run-apart-once)
-set(again "run_apart.sh: ran it once more, as the first run went wrong: ")
-function(check_once name script_once status last_line)
+# A stand-in for a program under Wine: sh, which writes <lines> into its
+# record and then runs <then> (its commands on lines of their own: a semicolon
+# would split the CMake list). With FIRST, its first run runs <first> alone.
+set(once_mark ${work}/ran-once)
+function(check_run name status last_line lines then)
+    cmake_parse_arguments(PARSE_ARGV 5 arg "" "FIRST;RECORD" "")
+    set(script "")
+    foreach(line IN LISTS lines)
+        string(APPEND script "echo ${line} >>\"$NESTED_IF_RUN_RECORD\"\n")
+    endforeach()
+    if(DEFINED arg_FIRST)
+        set(script "test -e '${once_mark}' || { touch '${once_mark}'\n${arg_FIRST}\n}\n${script}")
+    endif()
     file(REMOVE ${once_mark})
-    check("${name}" shell "test -e '${once_mark}' && echo '${passed}' && exit 0
-touch '${once_mark}'
-${script_once}" ${status} "${last_line}")
+    check("${name}" ${status} "${last_line}" RECORD "${arg_RECORD}"
+        COMMAND sh -c "${script}${then}")
     file(REMOVE ${once_mark})
 endfunction()
-string(REPLACE "run_apart.sh: " "${again}" crash_again "${crash}")
-check_once("a crash after a pass, once" "echo '${passed}'\n${segv}" 0 "${crash_again}${passed}")
-check_once("start.exe failing once" "echo 'ShellExecuteEx failed'\nexit 1" 0
-    "${again}Wine's start.exe could not start the program (ShellExecuteEx failed)")
-check_once("a crash after a failure, once" "echo '${failed}'\n${segv}" 139 "${crash}${failed}")
-check_once("a crash with no result, once" "echo partial\n${segv}" 139
-    "run_apart.sh: Wine died of signal 11, with no test result written")
-check_once("a failing test, once" "echo '${failed}'\nexit 1" 1 none)
-check_once("nothing written and exit 1, once" "exit 1" 0
-    "${again}Wine exited 1 with nothing written: the program never started")
-check("nothing written and exit 1" shell "exit 1" 1
-    "run_apart.sh: Wine exited 1 with nothing written: the program never started")
-check("nothing written and exit 0" shell "exit 0" 0 none)
-check_once("only stderr written and exit 1, once" "echo oops >&2\nexit 1" 1 none)
+
+set(ended "began;ended 0")
+set(failed "began;ended 1")
+set(segv [[kill -SEGV $$]])
+set(said "run_apart.sh: the program")
+set(no_start "run_apart.sh: no record of the program's start (Wine exited ")
+check_run("a passing run" 0 none "${ended}" "exit 0")
+check_run("a failing run" 1 none "${failed}" "exit 1")
+check_run("Wine crashing after a pass" 0
+    "${said} ended with 0, then Wine exited 139: Wine's own fault" "${ended}" "${segv}")
+check_run("Wine crashing after a failure" 1
+    "${said} ended with 1, then Wine exited 139: Wine's own fault" "${failed}" "${segv}")
+check_run("Wine exiting 0 after a failure" 1
+    "${said} ended with 1, then Wine exited 0: Wine's own fault" "${failed}" "exit 0")
+check_run("a crash before the end" 139 "${said} did not reach its end (Wine exited 139)"
+    began "echo '[  PASSED  ] 1 test.'\n${segv}")
+check_run("an exit 0 before the end" 1 "${said} did not reach its end (Wine exited 0)"
+    began "exit 0")
+check_run("an exit 3 before the end" 3 "${said} did not reach its end (Wine exited 3)"
+    began "exit 3")
+# Nothing of the program ran, so it runs once more, and that run decides.
+set(again "run_apart.sh: no record of the program's start; ran it once more (Wine exited ")
+check_run("a start that fails once" 0 "${again}1)" "${ended}" "exit 0" FIRST "exit 1")
+check_run("a start that fails once, with Wine exiting 0" 1 "${again}0)" "${failed}" "exit 1"
+    FIRST "exit 0")
+check_run("a start that fails once, with Wine's output" 0 "${again}1)" "${ended}" "exit 0"
+    FIRST "echo '[  PASSED  ] 1 test.'\nexit 1")
+check_run("a start that fails twice, with Wine exiting 0" 1 "${no_start}0)" "" "exit 0")
+check_run("a start that fails twice" 5 "${no_start}5)" "" "exit 5")
+check_run("a test's result line and no record" 1 "${no_start}0)" ""
+    "echo '[  PASSED  ] 1 test.'\nexit 0")
+check_run("a record left from an earlier run" 1 "${no_start}0)" "" "exit 0"
+    RECORD "began\nended 0\n")
+check_run("an end not written as a number" 1 "${said} did not reach its end (Wine exited 0)"
+    "began;ended zero" "exit 0")
+# A command with no record passes through as it is.
+foreach(code IN ITEMS 0 1 139)
+    check("exit status ${code}, without a record" ${code} none NO_RECORD
+        COMMAND sh -c "exit ${code}")
+endforeach()
+# The probe's own tests keep their record as every test program does, and
+# keep it to themselves.
+if(PROBE_TESTS)
+    foreach(case IN ITEMS Passes:0 Fails:1 KeepsItsRunRecordToItself:0)
+        string(REPLACE ":" ";" case "${case}")
+        list(GET case 0 test)
+        list(GET case 1 code)
+        check("the probe's Probe.${test}, with its record" ${code} none
+            COMMAND ${PROBE_TESTS} --gtest_filter=Probe.${test})
+    endforeach()
+endif()
+file(REMOVE_RECURSE ${work})
 
 # With a Windows build's emulator: a test that ctest stops at its timeout
 # while its program runs leaves nothing running. Wine starts a Windows

@@ -192,6 +192,13 @@ function(nested_if_discover_tests target)
     # Each failed test leaves its answer for the report after ctest's summary.
     target_compile_definitions(${target} PRIVATE NESTED_IF_ANSWERS="${nested_if_answers}"
         NESTED_IF_GATE="${nested_if_gate}")
+    # Under Wine, the program's record of its run tells Wine's own failures
+    # from the program's.
+    if(nested_if_wine_recorded)
+        get_target_property(emulator ${target} CROSSCOMPILING_EMULATOR)
+        set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${emulator}
+            ${nested_if_wine_recorded})
+    endif()
     set(how NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
     set(taken "")
     if(arg_FRAMING)

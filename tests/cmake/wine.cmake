@@ -20,6 +20,9 @@
 #   on a terminal of their own (harness/with_terminal.sh, with script), in
 #   Russian when that locale could be made: its console code page (866)
 #   differs from its ANSI one (1251), as in most languages but English.
+# nested_if_wine_recorded: what the emulator takes, after the console's
+#   --console, to run a test program that keeps a record of its run
+#   (harness/run_record.h), as every test program of test_main.cpp does.
 # nested_if_wine_console_reason: why those tests cannot run, or empty.
 # nested_if_wine_russian: TRUE when they run in Russian.
 # nested_if_wine_fixture: the ctest fixture whose cleanup, Wine.stop_server,
@@ -93,6 +96,7 @@ else()
     set(nested_if_wine_console_reason "script was not found")
 endif()
 set(nested_if_wine_console_emulator ${CMAKE_CROSSCOMPILING_EMULATOR} --console)
+set(nested_if_wine_recorded --recorded)
 
 # What wine.sh reads: a shell's assignments, each value quoted.
 function(nested_if_shell_word value variable)

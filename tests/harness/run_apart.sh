@@ -5,68 +5,90 @@
 # keep files open, not the pipes that ctest waits on. A run stopped with
 # SIGTERM or SIGINT still shows what it wrote.
 #
-# Under load, Wine itself now and then fails a run: the 32-bit loader dies of a
-# signal as the program exits, after the test has written its result (seen:
-# SIGSEGV in Wine's ntdll while a thread is torn down), or its start.exe, which
-# starts a 64-bit program for the 32-bit loader, fails to start it at all, or
-# Wine exits non-zero having written nothing, the program never started (seen
-# with the 64-bit loader; every program the tests start writes something).
-# Where the test had passed, or never started, the command runs once more, and
-# that run's result is the result. A failure that stays fails, and its last
-# line says which it was.
-# usage: run_apart.sh COMMAND [ARG...]
+# --record FILE: the command's program keeps a record of its run in FILE
+# (tests/harness/run_record.h), which this empties before each run and
+# removes at the end. Wine now and then fails on its own, before the program
+# starts or after it has ended; the record tells those failures from the
+# program's by what the program did, not by what Wine wrote:
+# - the program ended with N: N is the result, whatever Wine did after it;
+# - it began and did not reach its end: the run fails, even where Wine
+#   exited 0;
+# - it never began: nothing of it ran, so the command runs once more, and
+#   that run decides; a run in which the program never began fails.
+# Where Wine's exit status was not the program's, the last line says so.
+# usage: run_apart.sh [--record FILE] COMMAND [ARG...]
+record=
+if [ "$1" = --record ]; then
+    record=$2
+    shift 2
+fi
 out=$(mktemp) && err=$(mktemp) || exit 125
 hand_on() {
     cat "$out"
     cat "$err" >&2
     rm -f "$out" "$err"
+    if [ -n "$record" ]; then
+        rm -f "$record"
+    fi
 }
 trap 'kill "$child" 2>/dev/null; hand_on; exit 143' TERM INT
 
-# Runs the command; $why then names what Wine did, if anything, and $again is
-# set when that was Wine's alone, with no test result of its own at stake.
 run() {
+    if [ -n "$record" ]; then
+        : >"$record"
+    fi
     "$@" </dev/null >"$out" 2>"$err" &
     child=$!
     wait "$child"
     status=$?
-    # The signal, as the shell gives it: 128 + N. Wine runs under env(1), which
-    # execs it, so nothing between hides it.
-    signal=
-    if [ "$status" -gt 128 ]; then
-        signal=$((status - 128))
-    fi
-    # GoogleTest's last word on the run.
-    result=$(grep -E '^\[  (PASSED|FAILED)  \] [0-9]+ tests?[.,]' "$out" | tail -n 1)
-    # start.exe names the call that failed in every language Wine speaks.
-    grep -q 'ShellExecuteEx' "$out" && start_failed=1 || start_failed=
-    why=
-    again=
-    if [ "$status" -ne 0 ] && [ -n "$start_failed" ]; then
-        why="Wine's start.exe could not start the program (ShellExecuteEx failed)"
-        again=1
-    elif [ -n "$signal" ] && [ -n "$result" ]; then
-        why="Wine crashed at exit (signal $signal) after the test ended: $result"
-        case $result in
-            "[  PASSED  ]"*) again=1 ;;
+}
+
+# What the record says: $began is set once the program began, and $ended is
+# the status it ended with, or empty.
+read_record() {
+    began=
+    ended=
+    while IFS= read -r line || [ -n "$line" ]; do
+        case $line in
+            began) began=1 ;;
+            "ended "*) ended=${line#ended } ;;
         esac
-    elif [ -n "$signal" ]; then
-        why="Wine died of signal $signal, with no test result written"
-    elif [ "$status" -ne 0 ] && [ ! -s "$out" ] && [ ! -s "$err" ]; then
-        why="Wine exited $status with nothing written: the program never started"
-        again=1
-    fi
+    done <"$record"
+    case $ended in
+        '' | *[!0-9]*) ended= ;;
+    esac
 }
 
 run "$@"
-first=
-if [ -n "$again" ]; then
-    first=$why
+if [ -z "$record" ]; then
+    hand_on
+    exit "$status"
+fi
+read_record
+again=
+if [ -z "$began" ]; then
+    again="no record of the program's start; ran it once more (Wine exited $status)"
     run "$@"
+    read_record
+fi
+why=
+if [ -z "$began" ]; then
+    why="no record of the program's start (Wine exited $status)"
+    if [ "$status" -eq 0 ]; then
+        status=1
+    fi
+elif [ -z "$ended" ]; then
+    why="the program did not reach its end (Wine exited $status)"
+    if [ "$status" -eq 0 ]; then
+        status=1
+    fi
+elif [ "$status" -ne "$ended" ]; then
+    why="the program ended with $ended, then Wine exited $status: Wine's own fault"
+    status=$ended
 fi
 hand_on
-if [ -n "$first" ]; then
-    echo "run_apart.sh: ran it once more, as the first run went wrong: $first" >&2
+if [ -n "$again" ]; then
+    echo "run_apart.sh: $again" >&2
 fi
 if [ -n "$why" ]; then
     echo "run_apart.sh: $why" >&2

@@ -12,7 +12,9 @@
 #   wrapper ends. What the program starts under Wine is a process apart,
 #   which the harness's job ends (process_win32.cpp).
 # --console: on a terminal of its own, in the console tests' language.
-# usage: wine.sh SETTINGS [--console] PROGRAM [ARG...]
+# --recorded: the program keeps a record of its run (harness/run_record.h),
+#   by which run_apart.sh tells Wine's own failures from the program's.
+# usage: wine.sh SETTINGS [--console] [--recorded] PROGRAM [ARG...]
 #        wine.sh --too-long PATH   prints why PATH cannot start, if it cannot
 max_path=260
 # The reason PATH cannot start under Windows, or nothing.
@@ -37,6 +39,11 @@ shift
 console=
 if [ "$1" = --console ]; then
     console=1
+    shift
+fi
+recorded=
+if [ "$1" = --recorded ]; then
+    recorded=1
     shift
 fi
 if [ ! -f "$settings" ]; then
@@ -65,6 +72,13 @@ elif [ -n "$console_lang" ]; then
         env "LANG=$console_lang" "LOCPATH=$console_locpath" "$wine_loader" "$@"
 else
     set -- sh "$with_terminal" setpriv --pdeathsig KILL env LC_ALL=C.UTF-8 "$wine_loader" "$@"
+fi
+# The record's path as the program names it, under Wine's Z:, the drive of
+# the whole file system; a path of plain letters, whatever the code page.
+if [ -n "$recorded" ]; then
+    record=$(mktemp /tmp/nested_if_record.XXXXXX) || exit 125
+    export NESTED_IF_RUN_RECORD="Z:$record"
+    set -- --record "$record" "$@"
 fi
 # shellcheck disable=SC2016
 exec flock --shared --close "$lock" sh -c '
