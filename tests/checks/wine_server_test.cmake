@@ -17,8 +17,17 @@ echo "wine $*" >>"$NESTED_IF_STAND_IN_LOG"
 mkdir -p "$WINEPREFIX/drive_c/windows" && : >"$WINEPREFIX/system.reg"
 [ -z "$NESTED_IF_STAND_IN_FAIL" ]
 ]])
+# wineserver: -p leaves a server up, where none is, as the real one does:
+# with every file its caller had open but the standard three.
+set(ENV{NESTED_IF_STAND_IN_SERVER} "${WORK}/server.pid")
 file(WRITE "${WORK}/wineserver" [[#!/bin/sh
 echo "wineserver $*" >>"$NESTED_IF_STAND_IN_LOG"
+server=$NESTED_IF_STAND_IN_SERVER
+case $1 in
+    -p) [ -s "$server" ] || { sleep 60 </dev/null >/dev/null 2>&1 & echo $! >"$server"; } ;;
+    -k) [ -s "$server" ] && kill "$(cat "$server")" && rm -f "$server" ;;
+esac
+exit 0
 ]])
 file(CHMOD "${WORK}/wine" "${WORK}/wineserver" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 set(prefix "${WORK}/cache/prefix")
@@ -106,6 +115,11 @@ step("stop for two, after one was cut short" stop USER two CALLS "wineserver -k"
 # Nor is the prefix made again while a run uses it.
 file(REMOVE "${prefix}/.nested_if-whole")
 step("prepare, a run using it" prepare FAILS HOW ${flock} --shared ${prefix}.lock NOT "wine")
+
+if(EXISTS "${WORK}/server.pid")
+    file(READ "${WORK}/server.pid" server)
+    execute_process(COMMAND kill ${server})
+endif()
 
 nested_if_cases_end("of the cases went otherwise through wine_server.cmake"
     "wine_server.cmake makes a cut-short prefix again and stops its server when no run uses it")

@@ -39,8 +39,8 @@ set(whole "${PREFIX}/.nested_if-whole")
 # Runs <command...> with the lock held alone, waiting at most <seconds> for
 # it; sets locked to FALSE when another run held it all that time.
 function(alone seconds)
-    execute_process(COMMAND "${FLOCK}" --exclusive --conflict-exit-code 99 --wait ${seconds}
-        "${lock}" ${ARGN} RESULT_VARIABLE result)
+    execute_process(COMMAND "${FLOCK}" --exclusive --close --conflict-exit-code 99
+        --wait ${seconds} "${lock}" ${ARGN} RESULT_VARIABLE result)
     if(result EQUAL 99)
         set(locked FALSE PARENT_SCOPE)
     elseif(NOT result EQUAL 0)
@@ -106,8 +106,9 @@ elseif(ACTION STREQUAL "start")
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "could not hold ${lock} for the run: ${result}")
     endif()
-    # Persistent, with no timeout: it ends only when stopped, alone.
-    execute_process(COMMAND "${FLOCK}" --shared "${lock}"
+    # Persistent, with no timeout: it ends only when stopped, alone. Not
+    # with the lock: the server keeps the files it was started with open.
+    execute_process(COMMAND "${FLOCK}" --shared --close "${lock}"
         sh -c [["$0" -p </dev/null >/dev/null 2>&1 || true]] "${WINESERVER}")
 elseif(ACTION STREQUAL "stop")
     # This run lets go of the prefix. Another run may be using the server:
