@@ -17,13 +17,14 @@ set(record ${work}/record)
 
 # Runs <command...> through run_apart.sh with a record of the run, its path
 # in the environment as wine.sh gives it, holding the text RECORD before the
-# run; NO_RECORD: without one. <status> is a number; <last_line> is what
-# stderr must end with, or "none" for no word of run_apart.sh's own.
+# run, and a start limit of 1 s; NO_RECORD: without one. <status> is a
+# number; <last_line> is what stderr must end with, or "none" for no word of
+# run_apart.sh's own.
 function(check name status last_line)
     cmake_parse_arguments(PARSE_ARGV 3 arg "NO_RECORD" "RECORD" "COMMAND")
     set(wrapper sh ${run_apart})
     if(NOT arg_NO_RECORD)
-        list(APPEND wrapper --record ${record})
+        list(APPEND wrapper --record ${record} --start-limit 1)
         file(WRITE ${record} "${arg_RECORD}")
     endif()
     execute_process(COMMAND ${CMAKE_COMMAND} -E env NESTED_IF_RUN_RECORD=${record}
@@ -89,12 +90,19 @@ check_run("an exit 0 before the end" 1 "${said} did not reach its end (Wine exit
 check_run("an exit 3 before the end" 3 "${said} did not reach its end (Wine exited 3)"
     began "exit 3")
 # Nothing of the program ran, so it runs once more, and that run decides.
-set(again "run_apart.sh: no record of the program's start; ran it once more (Wine exited ")
-check_run("a start that fails once" 0 "${again}1)" "${ended}" "exit 0" FIRST "exit 1")
-check_run("a start that fails once, with Wine exiting 0" 1 "${again}0)" "${failed}" "exit 1"
-    FIRST "exit 0")
-check_run("a start that fails once, with Wine's output" 0 "${again}1)" "${ended}" "exit 0"
-    FIRST "echo '[  PASSED  ] 1 test.'\nexit 1")
+set(again "; ran it once more")
+check_run("a start that fails once" 0 "${no_start}1)${again}" "${ended}" "exit 0"
+    FIRST "exit 1")
+check_run("a start that fails once, with Wine exiting 0" 1 "${no_start}0)${again}" "${failed}"
+    "exit 1" FIRST "exit 0")
+check_run("a start that fails once, with Wine's output" 0 "${no_start}1)${again}" "${ended}"
+    "exit 0" FIRST "echo '[  PASSED  ] 1 test.'\nexit 1")
+set(stuck "run_apart.sh: no start of the program in 1 s, so Wine was stopped")
+check_run("a start that is stuck once" 0 "${stuck}${again}" "${ended}" "exit 0"
+    FIRST "exec sleep 30")
+check_run("a start that is stuck twice" 143 "${stuck}" "" "exec sleep 30")
+check_run("a program that began and takes longer than the start limit" 0 none began
+    "sleep 2\necho ended 0 >>\"$NESTED_IF_RUN_RECORD\"")
 check_run("a start that fails twice, with Wine exiting 0" 1 "${no_start}0)" "" "exit 0")
 check_run("a start that fails twice" 5 "${no_start}5)" "" "exit 5")
 check_run("a test's result line and no record" 1 "${no_start}0)" ""

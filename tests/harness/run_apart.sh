@@ -14,33 +14,65 @@
 # - it began and did not reach its end: the run fails, even where Wine
 #   exited 0;
 # - it never began: nothing of it ran, so the command runs once more, and
-#   that run decides; a run in which the program never began fails.
+#   that run decides; a run in which the program never began fails. A
+#   program that has not begun after --start-limit seconds (20) never will:
+#   Wine is stuck on its way to it, and is stopped.
 # Where Wine's exit status was not the program's, the last line says so.
-# usage: run_apart.sh [--record FILE] COMMAND [ARG...]
+# usage: run_apart.sh [--record FILE [--start-limit SECONDS]] COMMAND [ARG...]
 record=
+limit=20
 if [ "$1" = --record ]; then
     record=$2
     shift 2
+    if [ "$1" = --start-limit ]; then
+        limit=$2
+        shift 2
+    fi
 fi
-out=$(mktemp) && err=$(mktemp) || exit 125
+dir=$(mktemp -d) || exit 125
+out=$dir/out
+err=$dir/err
+child=
+watcher=
 hand_on() {
     cat "$out"
     cat "$err" >&2
-    rm -f "$out" "$err"
+    rm -rf "$dir"
     if [ -n "$record" ]; then
         rm -f "$record"
     fi
 }
-trap 'kill "$child" 2>/dev/null; hand_on; exit 143' TERM INT
+trap 'kill "$child" 2>/dev/null; [ -z "$watcher" ] || kill "$watcher"; hand_on; exit 143' TERM INT
 
+# Runs the command; $late is then set when it was stopped at the start limit.
+# The watcher of the limit stops it only while it runs: a signal sent to the
+# watcher as it starts may be lost.
 run() {
+    late=
+    rm -f "$dir/late" "$dir/done"
     if [ -n "$record" ]; then
         : >"$record"
     fi
     "$@" </dev/null >"$out" 2>"$err" &
     child=$!
+    if [ -n "$record" ]; then
+        # shellcheck disable=SC2016
+        sh -c 'sleep "$0" & trap "kill $!; exit" TERM; wait $!
+            grep -qx began "$1" || [ -e "$2/done" ] || { : >"$2/late"; kill "$3"; }' \
+            "$limit" "$record" "$dir" "$child" </dev/null >/dev/null 2>&1 &
+        watcher=$!
+    fi
     wait "$child"
     status=$?
+    : >"$dir/done"
+    if [ -n "$watcher" ]; then
+        kill "$watcher" 2>/dev/null
+        wait "$watcher"
+        watcher=
+    fi
+    if [ -e "$dir/late" ]; then
+        late=1
+    fi
 }
 
 # What the record says: $began is set once the program began, and $ended is
@@ -48,7 +80,7 @@ run() {
 read_record() {
     began=
     ended=
-    while IFS= read -r line || [ -n "$line" ]; do
+    while IFS= read -r line; do
         case $line in
             began) began=1 ;;
             "ended "*) ended=${line#ended } ;;
@@ -59,6 +91,15 @@ read_record() {
     esac
 }
 
+# Why the program did not begin.
+no_start() {
+    if [ -n "$late" ]; then
+        echo "no start of the program in $limit s, so Wine was stopped"
+    else
+        echo "no record of the program's start (Wine exited $status)"
+    fi
+}
+
 run "$@"
 if [ -z "$record" ]; then
     hand_on
@@ -67,13 +108,13 @@ fi
 read_record
 again=
 if [ -z "$began" ]; then
-    again="no record of the program's start; ran it once more (Wine exited $status)"
+    again="$(no_start); ran it once more"
     run "$@"
     read_record
 fi
 why=
 if [ -z "$began" ]; then
-    why="no record of the program's start (Wine exited $status)"
+    why=$(no_start)
     if [ "$status" -eq 0 ]; then
         status=1
     fi
