@@ -104,6 +104,41 @@ step("prepare after a failed wineboot" prepare CALLS "wine wineboot")
 # another build's test run, from its start to its stop.
 step("stop, no run using it" stop CALLS "wineserver -k" "wineserver -w")
 step("stop, a program using it" stop HOW ${flock} --shared ${prefix}.lock NOT "wineserver")
+
+# A Wine process of the prefix left once its server is gone (one of Wine's
+# binaries, by its path, in the prefix's environment) is ended with the
+# server, and only then; one of another prefix is left alone.
+file(COPY_FILE /bin/sleep ${WORK}/wine-left)
+function(start_left variable wineprefix)
+    execute_process(COMMAND sh -c [[WINEPREFIX="$1" "$0" 60 </dev/null >/dev/null 2>&1 &
+        echo $!]] ${WORK}/wine-left ${wineprefix} OUTPUT_VARIABLE pid
+        OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(${variable} ${pid} PARENT_SCOPE)
+endfunction()
+# Whether <pid> still runs: a process ended, with no parent to reap it, is
+# a zombie.
+function(left what pid expected)
+    execute_process(COMMAND ps -o stat= -p ${pid} OUTPUT_VARIABLE state
+        OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(running FALSE)
+    if(state AND NOT state MATCHES "^Z")
+        set(running TRUE)
+    endif()
+    set(wrong "")
+    if(NOT running STREQUAL expected)
+        set(wrong "running: ${running}")
+    endif()
+    nested_if_case("${what}" "${wrong}" "")
+endfunction()
+start_left(ours ${prefix})
+start_left(theirs ${WORK}/another-prefix)
+step("stop, a program using it, with a process left" stop
+    HOW ${flock} --shared ${prefix}.lock NOT "wineserver")
+left("a process left, while a program uses the prefix" ${ours} TRUE)
+step("stop, no run using it, with a process left" stop CALLS "wineserver -k")
+left("a process left, once no run uses the prefix" ${ours} FALSE)
+left("a process of another prefix" ${theirs} TRUE)
+execute_process(COMMAND kill ${ours} ${theirs} ERROR_QUIET)
 step("start for one" start USER one CALLS "wineserver -p")
 step("start for two" start USER two)
 step("stop for one, while two runs" stop USER one NOT "wineserver")

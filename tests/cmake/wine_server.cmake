@@ -120,7 +120,20 @@ elseif(ACTION STREQUAL "stop")
     if(NOT DEFINED LOCK_TIMEOUT)
         set(LOCK_TIMEOUT 10)
     endif()
-    alone(${LOCK_TIMEOUT} sh -c [["$0" -k 2>/dev/null || true && "$0" -w || true]] "${WINESERVER}")
+    # With the lock alone, no Wine process of the prefix should be left once
+    # its server is gone; one caught starting as its server ended waits on
+    # itself for good (seen: services.exe), so it is ended too: a process
+    # of Wine's own binaries, in the prefix's environment. (No semicolon in
+    # the script: it would split the list.)
+    alone(${LOCK_TIMEOUT} sh -c [["$0" -k 2>/dev/null || true && "$0" -w || true
+        for process in /proc/[0-9]*
+        do
+            case $(readlink "$process/exe" 2>/dev/null) in
+                */wine*) tr '\0' '\n' <"$process/environ" 2>/dev/null |
+                    grep -qxF "WINEPREFIX=$1" && kill -KILL "${process#/proc/}"
+            esac
+        done
+        true]] "${WINESERVER}" "${PREFIX}")
     if(NOT locked)
         message(STATUS "Wine's server is left up: another run is using it")
     endif()
