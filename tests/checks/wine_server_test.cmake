@@ -18,13 +18,16 @@ mkdir -p "$WINEPREFIX/drive_c/windows" && : >"$WINEPREFIX/system.reg"
 [ -z "$NESTED_IF_STAND_IN_FAIL" ]
 ]])
 # wineserver: -p leaves a server up, where none is, as the real one does:
-# with every file its caller had open but the standard three.
+# with every file its caller had open but the standard three; where one is
+# up, it exits 2.
 set(ENV{NESTED_IF_STAND_IN_SERVER} "${WORK}/server.pid")
 file(WRITE "${WORK}/wineserver" [[#!/bin/sh
 echo "wineserver $*" >>"$NESTED_IF_STAND_IN_LOG"
 server=$NESTED_IF_STAND_IN_SERVER
 case $1 in
-    -p) [ -s "$server" ] || { sleep 60 </dev/null >/dev/null 2>&1 & echo $! >"$server"; } ;;
+    -p) [ -s "$server" ] && exit 2
+        sleep 60 </dev/null >/dev/null 2>&1 &
+        echo $! >"$server" ;;
     -k) [ -s "$server" ] && kill "$(cat "$server")" && rm -f "$server" ;;
 esac
 exit 0
@@ -139,8 +142,10 @@ step("stop, no run using it, with a process left" stop CALLS "wineserver -k")
 left("a process left, once no run uses the prefix" ${ours} FALSE)
 left("a process of another prefix" ${theirs} TRUE)
 execute_process(COMMAND kill ${ours} ${theirs} ERROR_QUIET)
-step("start for one" start USER one CALLS "wineserver -p")
-step("start for two" start USER two)
+# The first program of a server brings up Wine's services: one of Wine's
+# own, once, and not a test's.
+step("start for one" start USER one CALLS "wineserver -p" "wine cmd /c exit")
+step("start for two" start USER two CALLS "wineserver -p" NOT "wine cmd")
 step("stop for one, while two runs" stop USER one NOT "wineserver")
 step("stop for two, the last" stop USER two CALLS "wineserver -k")
 # A run cut short, whose ctest is gone, holds the prefix no more.

@@ -126,6 +126,7 @@ nested_if_append_assignments("export " "WINEPREFIX=${wine_prefix}" "WINEDEBUG=-a
     "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d")
 nested_if_append_assignments("" "wine_loader=${wine_loader}"
     "wineserver=${NESTED_IF_WINESERVER}" "lock=${wine_prefix}.lock"
+    "wine_up=${CMAKE_CURRENT_LIST_DIR}/../harness/wine_up.sh"
     "run_apart=${CMAKE_CURRENT_LIST_DIR}/../harness/run_apart.sh"
     "with_terminal=${CMAKE_CURRENT_LIST_DIR}/../harness/with_terminal.sh"
     "console_lang=${console_lang}" "console_locpath=${locale_dir}" "not_run=")

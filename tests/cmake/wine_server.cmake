@@ -109,7 +109,7 @@ elseif(ACTION STREQUAL "start")
     # Persistent, with no timeout: it ends only when stopped, alone. Not
     # with the lock: the server keeps the files it was started with open.
     execute_process(COMMAND "${FLOCK}" --shared --close "${lock}"
-        sh -c [["$0" -p </dev/null >/dev/null 2>&1 || true]] "${WINESERVER}")
+        sh "${CMAKE_CURRENT_LIST_DIR}/../harness/wine_up.sh" "${lock}" "${WINESERVER}" "${WINE}")
 elseif(ACTION STREQUAL "stop")
     # This run lets go of the prefix. Another run may be using the server:
     # then it is left up, and the last run's stop ends it.

@@ -5,9 +5,9 @@
 # - A program whose Windows path (under Wine, /x is Z:\x) is MAX_PATH (260)
 #   characters or longer cannot start: it names the limit and fails.
 # - Every run holds the prefix's lock shared, so that the server is stopped
-#   only when no run is using it (wine_server.cmake stop), and starts the
-#   prefix's server persistent if none is up: no run meets a server that is
-#   ending on its own.
+#   only when no run is using it (wine_server.cmake stop), and brings up the
+#   prefix's server persistent if none is up (wine_up.sh): no run meets a
+#   server that is ending on its own.
 # - Wine dies with this wrapper's process (setpriv --pdeathsig), however the
 #   wrapper ends. What the program starts under Wine is a process apart,
 #   which the harness's job ends (process_win32.cpp).
@@ -51,7 +51,8 @@ if [ ! -f "$settings" ]; then
     exit 1
 fi
 # What configure writes; each is set there, or empty.
-not_run='' not_run_status=1 wine_loader='' wineserver='' lock='' run_apart='' with_terminal=''
+not_run='' not_run_status=1 wine_loader='' wineserver='' lock='' wine_up='' run_apart=''
+with_terminal=''
 console_lang='' console_locpath=''
 # shellcheck source=/dev/null
 . "$settings"
@@ -82,5 +83,6 @@ if [ -n "$recorded" ]; then
 fi
 # shellcheck disable=SC2016
 exec flock --shared --close "$lock" sh -c '
-    "$0" -p </dev/null >/dev/null 2>&1
-    exec "$@"' "$wineserver" sh "$run_apart" "$@"
+    sh "$0" "$1" "$2" "$3"
+    shift 3
+    exec "$@"' "$wine_up" "$lock" "$wineserver" "$wine_loader" sh "$run_apart" "$@"
