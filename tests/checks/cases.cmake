@@ -5,6 +5,11 @@
 #   "ok: <what>" when the list <wrong> is empty; otherwise
 #   "FAILED: <what>: <wrong>", then <shown>, and the case counts as failed.
 #
+# nested_if_match_all(<variable> <text> [MATCH <regex>...] [NOT <regex>...])
+#   Appends to the list <variable> a sentence for each regular expression
+#   after MATCH that <text> does not match, and for each after NOT that it
+#   does.
+#
 # nested_if_cases_end(<failed> <passed>)
 #   Ends the script: an error "<count> <failed>" when any case failed, else
 #   the message <passed>.
@@ -21,6 +26,22 @@ function(nested_if_case what wrong shown)
     else()
         message("ok: ${what}")
     endif()
+endfunction()
+
+function(nested_if_match_all variable text)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "MATCH;NOT")
+    set(wrong "${${variable}}")
+    foreach(regex IN LISTS arg_MATCH)
+        if(NOT text MATCHES "${regex}")
+            list(APPEND wrong "nothing matches \"${regex}\"")
+        endif()
+    endforeach()
+    foreach(regex IN LISTS arg_NOT)
+        if(text MATCHES "${regex}")
+            list(APPEND wrong "something matches \"${regex}\"")
+        endif()
+    endforeach()
+    set(${variable} "${wrong}" PARENT_SCOPE)
 endfunction()
 
 function(nested_if_cases_end failed passed)
